@@ -1,0 +1,106 @@
+// One whole run with the real engine and logs, and a window that only counts what it is asked
+// to show. A tool for benchmarks and for checking the engine on large real trees.
+
+#include "engine/Run.h"
+#include "engine/RunState.h"
+#include "platform/CallLoop.h"
+#include "platform/IOError.h"
+#include "report/ReportWindow.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class CountingWindow : public ReportWindow {
+public:
+    CountingWindow(std::string logName, std::string errName)
+        : logName_(std::move(logName)), errName_(std::move(errName)) {}
+
+    void SetCounters(const CounterValues&, bool) override { ++calls; }
+    void SetCurrentName(const std::string&) override { ++calls; }
+    void SetGaugeProgress(int) override { ++calls; }
+    void SetGaugeMaxValue(int) override { ++calls; }
+    void MoveLists(const std::string&, const std::string&) override { ++calls; }
+    void MoveLeftList(const std::string&) override { ++calls; }
+    std::string LogName() override { return logName_; }
+    std::string ErrorLogName() override { return errName_; }
+    void ShowError(const std::string& description) override { failure = description; }
+
+    long calls = 0;
+    std::string failure;
+
+private:
+    std::string logName_;
+    std::string errName_;
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: talvo-bench [--quick] [--count-first] LEFT RIGHT RESULTLOG ERRORLOG\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool quick = false;
+    bool countFirst = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--count-first") == 0)
+            countFirst = true;
+        else if (argv[i][0] == '-' && argv[i][1] == '-')
+            return Usage();
+        else
+            paths.emplace_back(argv[i]);
+    }
+    if (paths.size() != 4)
+        return Usage();
+
+    CountingWindow window(paths[2], paths[3]);
+    ActiveWindow = &window;
+    CallLoop loop;
+    bool done = false;
+    auto start = std::chrono::steady_clock::now();
+    try {
+        StartRun(quick, countFirst, paths[0], paths[1], paths[2], paths[3], loop,
+                 [&](TThread&) { done = true; });
+    } catch (const IOError& e) {
+        std::fprintf(stderr, "%s: %s\n", e.path().c_str(), e.what());
+        return 1;
+    }
+    loop.RunUntil([&] { return done; });
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const TRunState& s = RunState;
+    const std::pair<const char*, int64_t> lines[] = {
+        {"TotalFiles", s.TotalFiles},
+        {"TotalBytes", s.TotalBytes},
+        {"TotalDirs", s.TotalDirs},
+        {"FilesDone", s.FilesDone},
+        {"BytesDone", s.BytesDone},
+        {"DirsDone", s.DirsDone},
+        {"FilesOK", s.FilesOK},
+        {"FilesDifferent", s.FilesDifferent},
+        {"FilesDiffAttr", s.FilesDiffAttr},
+        {"FilesNotFound", s.FilesNotFound},
+        {"DirsNotFound", s.DirsNotFound},
+        {"IOErrors", s.IOErrors},
+        {"BytesCompared", s.BytesCompared},
+        {"LastIOStatus", s.LastIOStatus.load()},
+    };
+    for (const auto& [name, value] : lines)
+        std::printf("%s %lld\n", name, static_cast<long long>(value));
+    std::printf("seconds %.6f\n", seconds);
+    if (!window.failure.empty()) {
+        std::fprintf(stderr, "%s\n", window.failure.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "engine/Run.h"
+
+#include "engine/CountTree.h"
+#include "engine/RunState.h"
+#include "engine/Walk.h"
+#include "report/Display.h"
+#include "report/Logs.h"
+#include "report/ReportWindow.h"
+
+tthread1::tthread1(WindowThread& windowThread, std::string leftDir, std::string rightDir)
+    : TThread(windowThread), leftDir_(std::move(leftDir)), rightDir_(std::move(rightDir)) {}
+
+void tthread1::Execute() {
+    if (RunState.CountFirst)
+        CountTree(leftDir_);
+    ActiveWindow->SetGaugeMaxValue(100);
+    ShowCounters();
+    CompareTrees(leftDir_, rightDir_, ".");
+}
+
+void StartRun(bool quick, bool countFirst, const std::string& leftDir, const std::string& rightDir,
+              const std::string& logName, const std::string& errName, WindowThread& windowThread,
+              std::function<void(TThread& sender)> threadDone) {
+    RunState.StopRequested = false;
+    RunState.CountFirst = countFirst;
+    RunState.QuickMode = quick;
+    for (Counter* c :
+         {&RunState.TotalBytes, &RunState.BytesCompared, &RunState.BytesDone, &RunState.TotalFiles,
+          &RunState.FilesDone, &RunState.FilesOK, &RunState.FilesDifferent, &RunState.FilesDiffAttr,
+          &RunState.FilesNotFound, &RunState.IOErrors, &RunState.TotalDirs, &RunState.DirsNotFound,
+          &RunState.DirsDone})
+        *c = 0;
+    ResetLogs(logName, errName);
+    auto* worker = new tthread1(windowThread, leftDir, rightDir);
+    worker->FreeOnTerminate = true;
+    worker->OnTerminate = std::move(threadDone);
+    worker->OnFailure = [](const std::string& description) {
+        ActiveWindow->ShowError(description);
+    };
+    worker->Start();
+}
+
+void RequestStop() {
+    RunState.StopRequested = true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// A counter that the worker alone writes while the display reads it from the window thread:
+// one whole word each way, relaxed, so that a read never sees half a write.
+class Counter {
+public:
+    int64_t value() const { return v_.load(std::memory_order_relaxed); }
+    operator int64_t() const { return value(); }
+    Counter& operator=(int64_t x) {
+        v_.store(x, std::memory_order_relaxed);
+        return *this;
+    }
+    // A single writer needs no read-modify-write instruction.
+    Counter& operator+=(int64_t x) { return *this = value() + x; }
+    Counter& operator++() { return *this += 1; }
+
+private:
+    std::atomic<int64_t> v_{0};
+};
+
+// The state of the comparison runs: one record for the whole process.
+struct TRunState {
+    Counter TotalFiles; // files of the left tree, counted by the pre-count
+    Counter TotalBytes; // sum of the sizes of those files
+    Counter TotalDirs;  // directories of the left tree, the top one included (pre-count)
+    Counter FilesDone;  // left files dealt with: compared, without partner, in a missing directory
+    Counter BytesDone;  // bytes dealt with: compared, or of files without partner
+    Counter DirsDone;   // directories dealt with: walked, missing, or shadowed by a right file
+    Counter FilesOK;    // file pairs without any difference
+    Counter FilesDifferent; // file pairs whose contents differ
+    Counter FilesDiffAttr;  // file pairs whose size or last-write time differ
+    Counter
+        FilesNotFound;    // left files without a partner, those inside missing directories included
+    Counter DirsNotFound; // left directories without a directory partner, nested ones included
+    Counter IOErrors;     // file pairs of which a file cannot be opened
+    Counter BytesCompared; // bytes compared (in quick mode: the sizes of equal-sized pairs)
+    std::atomic<int32_t> LastIOStatus{0}; // code of the last error-log line; never reset
+    bool QuickMode = false;               // sizes and times only; fixed before the worker starts
+    bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
+    std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
+};
+
+extern TRunState RunState;
+
+// The status code of a file that cannot be opened.
+inline constexpr int32_t ioStatusError = 32;

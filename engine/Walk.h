@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Walks the left tree below leftDir depth first, pairs each entry with the right entry of the
+// same name, and counts, compares and logs it. relPrefix is the pair's relative path ("." at the
+// top, never with a trailing separator).
+void CompareTrees(const std::string& leftDir, const std::string& rightDir,
+                  const std::string& relPrefix);
+
+// Counts everything inside a left directory that has no partner on the right, not the directory
+// itself.
+void CountMissingTree(const std::string& dir);
+
+// Appends the separator unless the path already ends in one ("/" stays "/").
+std::string WithSeparator(const std::string& path);

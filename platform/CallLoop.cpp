@@ -1,0 +1,46 @@
+#include "platform/CallLoop.h"
+
+void CallLoop::Post(std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    if (closed_)
+        return;
+    calls_.push_back(std::move(call));
+    changed_.notify_all();
+}
+
+void CallLoop::Send(std::function<void()> call) {
+    std::unique_lock lock(mutex_);
+    if (closed_)
+        return;
+    bool ran = false;
+    calls_.push_back([&] {
+        call();
+        std::lock_guard doneLock(mutex_);
+        ran = true;
+        changed_.notify_all();
+    });
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return ran || closed_; });
+}
+
+void CallLoop::RunUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        std::function<void()> call;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !calls_.empty() || closed_; });
+            if (closed_)
+                return;
+            call = std::move(calls_.front());
+            calls_.pop_front();
+        }
+        call();
+    }
+}
+
+void CallLoop::Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    calls_.clear();
+    changed_.notify_all();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failed file operation that ends what it was part of: a run, a start, a list move.
+// what() is the operating system's own description of the error, as the user sees it.
+class IOError : public std::runtime_error {
+public:
+    IOError(int code, std::string path);
+
+    int code() const { return code_; }
+    const std::string& path() const { return path_; }
+
+private:
+    int code_;
+    std::string path_;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+// File services: directory listing and lookup, read-only files, log files.
+// Names and paths are bytes throughout; nothing here assumes an encoding.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// The attribute bits of a listed entry. Only DirectoryAttribute decides anything.
+inline constexpr uint32_t ReadOnlyAttribute = 0x01;
+inline constexpr uint32_t HiddenAttribute = 0x02;
+inline constexpr uint32_t DirectoryAttribute = 0x10;
+inline constexpr uint32_t ArchiveAttribute = 0x20;
+
+// One entry of a directory listing, copied out of it.
+struct DirEntry {
+    std::string name;      // the entry's own name, as the file system lists it
+    uint32_t attr = 0;     // attribute bits; DirectoryAttribute for a directory (links followed)
+    uint32_t sizeHigh = 0; // size in bytes, high 32 bits; 0 for a directory
+    uint32_t sizeLow = 0;  // size in bytes, low 32 bits
+    uint32_t time = 0;     // last-write time, local, packed date and time (two-second steps)
+};
+
+inline bool IsDirectory(const DirEntry& e) {
+    return (e.attr & DirectoryAttribute) != 0;
+}
+
+// Packs a time into the 32-bit date and time format: year-1980 in bits 25-31, month 21-24,
+// day 16-20, hour 11-15, minute 5-10, seconds/2 0-4. Local time; years outside 1980..2107
+// clamp to the nearest end of the range.
+uint32_t PackLocalTime(time_t t);
+
+// A directory's entries, one at a time, in the order the file system returns them ("." and ".."
+// included where it lists them). A directory that cannot be opened yields nothing, and so does
+// one that is already being listed further up on this thread: a cycle of links ends there.
+class DirListing {
+public:
+    explicit DirListing(const std::string& dir);
+    ~DirListing();
+    DirListing(const DirListing&) = delete;
+    DirListing& operator=(const DirListing&) = delete;
+
+    // Fills entry with the next entry; false once the listing has no more (or fails to advance).
+    bool Next(DirEntry& entry);
+
+private:
+    void* dir_ = nullptr; // DIR*
+    int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    DirListing* outer_ = nullptr; // the listing open further up on this thread
+};
+
+// Looks up one exact name in a directory (no pattern matching). False when there is no entry of
+// that name or it cannot be reached, for whatever reason.
+bool LookUp(const std::string& dir, const std::string& name, DirEntry& entry);
+
+// Throws IOError unless path names an existing directory (its contents need not be readable).
+void CheckDirectory(const std::string& path);
+
+// A regular file opened for reading only, shared with other programs. Anything that is not a
+// regular file (directory, FIFO, socket, device) fails to open, so nothing can block or be read
+// forever.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile(); // closes quietly if Close was not called
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // False, with the file closed, when the file cannot be opened as a regular file.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads up to n bytes, fewer only at the end of the file. Throws IOError.
+    size_t Read(char* buffer, size_t n);
+    // Throws IOError; the file counts as closed either way.
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Creates the file, or cuts an existing one to zero length. Throws IOError.
+void CreateLogFile(const std::string& name);
+// Appends bytes to a file that must exist already: one open, one write, one close. Throws IOError.
+void AppendToLogFile(const std::string& name, const std::string& bytes);
+
+// Makes the n-th read or close from now on (1 = the next one) fail with the given errno, for
+// tests of what a failing disk does. n = 0 clears the fault. The program itself never sets one.
+void SetReadFault(int n, int error);
+void SetCloseFault(int n, int error);

@@ -1,0 +1,62 @@
+#include "report/Display.h"
+
+#include "engine/RunState.h"
+#include "platform/fs.h"
+#include "report/ReportWindow.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "GaugePercent rounds in the 80-bit extended format (64-bit significand); on this "
+              "target long double is another format, so give GaugePercent an exact integer form");
+
+void ShowCounters() {
+    const TRunState& s = RunState;
+    CounterValues values = {s.FilesDone,     s.FilesOK,    s.FilesDifferent, s.TotalFiles,
+                            s.BytesCompared, s.TotalBytes, s.FilesDiffAttr,  s.FilesNotFound,
+                            s.IOErrors,      s.TotalDirs,  s.DirsNotFound,   s.BytesDone,
+                            s.DirsDone};
+    ActiveWindow->SetCounters(values,
+                              s.LastIOStatus.load(std::memory_order_relaxed) == ioStatusError);
+}
+
+void UpdateGauge() {
+    int64_t total = RunState.TotalBytes;
+    if (total <= 0)
+        return;
+    ActiveWindow->SetGaugeProgress(GaugePercent(RunState.BytesDone, total));
+}
+
+void ShowCurrentName(const std::string& name) {
+    ActiveWindow->SetCurrentName(name);
+}
+
+void ShowDirectories(const std::string& left, const std::string& right) {
+    CheckDirectory(left);
+    CheckDirectory(right);
+    ActiveWindow->MoveLists(left, right);
+}
+
+void ShowLeftDirectory(const std::string& dir) {
+    CheckDirectory(dir);
+    ActiveWindow->MoveLeftList(dir);
+}
+
+std::string CounterText(int64_t value) {
+    char text[24];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+int GaugePercent(int64_t done, int64_t total) {
+    long double quotient = static_cast<long double>(done) / static_cast<long double>(total);
+    long double percent =
+        std::nearbyint(quotient * 100.0L); // the default mode rounds halves to even
+    if (percent < 0)
+        return 0;
+    if (percent > 100)
+        return 100;
+    return static_cast<int>(percent);
+}

@@ -1,0 +1,58 @@
+#include "report/Logs.h"
+
+#include "engine/RunState.h"
+#include "platform/fs.h"
+#include "report/ReportWindow.h"
+
+void ResetLogs(const std::string& logName, const std::string& errName) {
+    CreateLogFile(logName);
+    CreateLogFile(errName);
+}
+
+std::string StatusColumn(CompareFlags flags) {
+    std::string column(5, ' ');
+    if (flags & cfNotFound)
+        column[0] = '!';
+    if (flags & cfLeftSmaller)
+        column[0] = '<';
+    if (flags & cfLeftLarger)
+        column[0] = '>';
+    if (flags & cfLeftNewer)
+        column[2] = 'N';
+    if (flags & cfLeftOlder)
+        column[2] = 'O';
+    if (flags & cfContentDiffers) {
+        column[0] = '<';
+        column[1] = '>';
+    }
+    if (flags & cfIOError)
+        column = "IOerr";
+    return column;
+}
+
+std::string LogText(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        if (c < 0x20 || c == 0x7F) {
+            text += '\\';
+            text += static_cast<char>('0' + (c >> 6));
+            text += static_cast<char>('0' + ((c >> 3) & 7));
+            text += static_cast<char>('0' + (c & 7));
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
+void LogResult(const std::string& rel, CompareFlags flags) {
+    if (flags == 0)
+        return;
+    AppendToLogFile(ActiveWindow->LogName(), StatusColumn(flags) + LogText(rel) + "\r\n");
+}
+
+void LogReadError(int32_t code, const std::string& path) {
+    RunState.LastIOStatus.store(code, std::memory_order_relaxed);
+    AppendToLogFile(ActiveWindow->ErrorLogName(), "I/O Error reading " + LogText(path) + "\r\n");
+}

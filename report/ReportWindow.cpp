@@ -1,0 +1,3 @@
+#include "report/ReportWindow.h"
+
+ReportWindow* ActiveWindow = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/RunState.h"
+#include "platform/CallLoop.h"
+#include "report/ReportWindow.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A window that records what it is asked to show, as one line per call:
+// "counters", "name NAME", "gauge P", "max M", "lists LEFT RIGHT", "left DIR", "error TEXT".
+class RecordingWindow : public ReportWindow {
+public:
+    RecordingWindow(std::string logName = {}, std::string errName = {});
+    ~RecordingWindow() override; // no longer the active window
+
+    void SetCounters(const CounterValues& values, bool ioError) override;
+    void SetCurrentName(const std::string& name) override;
+    void SetGaugeProgress(int percent) override;
+    void SetGaugeMaxValue(int maxValue) override;
+    void MoveLists(const std::string& left, const std::string& right) override;
+    void MoveLeftList(const std::string& dir) override;
+    std::string LogName() override;
+    std::string ErrorLogName() override;
+    void ShowError(const std::string& description) override;
+
+    void setLogNames(std::string logName, std::string errName);
+    std::vector<std::string> events() const;
+    void clearEvents();
+
+    // The state after the newest call of each kind.
+    CounterValues counters{};
+    bool ioError = false;
+    std::string currentName;
+    int gauge = 0;
+    int gaugeMax = 0;
+    std::string leftList, rightList;
+    std::vector<std::string> errors;
+
+private:
+    void record(std::string event);
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::string logName_, errName_;
+};
+
+// The outcome of one run driven to its end on the test thread.
+struct RunOutcome {
+    int completions = 0;             // completion notifications delivered
+    std::vector<std::string> errors; // failures shown in the error box
+};
+
+struct RunOptions {
+    bool quick = false;
+    bool countFirst = false;
+};
+
+// Starts a run into window's log names and runs the window thread's calls until its completion.
+// Rethrows what StartRun throws.
+RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
+                    RunOptions options = {});
+
+// The thirteen counters by name, for readable failures: "FilesDone=3 FilesOK=2 ...".
+std::string CountersText();

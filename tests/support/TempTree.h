@@ -1,0 +1,40 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// A directory tree in a fresh temporary folder, removed again at the end.
+// Paths given to its methods are relative to the root, with "/" between levels.
+class TempTree {
+public:
+    // A fixed time for entries made without one: 2020-06-01 12:00:00 UTC.
+    static constexpr time_t DefaultTime = 1591012800;
+
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    // root()/rel, or root() itself for an empty rel.
+    std::string path(const std::string& rel) const;
+
+    // Each of these keeps the time of the directory it creates an entry in, so that times stay
+    // exactly as the test set them.
+    void dir(const std::string& rel, time_t mtime = DefaultTime);
+    void file(const std::string& rel, const std::string& bytes, time_t mtime = DefaultTime);
+    void fifo(const std::string& rel);
+    void symlink(const std::string& rel, const std::string& target);
+    void setTime(const std::string& rel, time_t mtime);
+
+    std::string read(const std::string& rel) const;
+
+private:
+    // Runs make(), then gives the parent of rel back its time.
+    template <class F> void keepParentTime(const std::string& rel, F make);
+
+    std::string root_;
+};
+
+// The whole contents of a file, or "<missing>".
+std::string ReadWholeFile(const std::string& path);
