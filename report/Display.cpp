@@ -8,11 +8,19 @@
 #include <cmath>
 #include <limits>
 
+#ifdef TALVO_NO_DISPLAY
+constexpr bool DisplayOff = true; // a benchmark build that measures what the display costs
+#else
+constexpr bool DisplayOff = false;
+#endif
+
 static_assert(std::numeric_limits<long double>::digits == 64,
               "GaugePercent rounds in the 80-bit extended format (64-bit significand); on this "
               "target long double is another format, so give GaugePercent an exact integer form");
 
 void ShowCounters() {
+    if constexpr (DisplayOff)
+        return;
     const TRunState& s = RunState;
     CounterValues values = {s.FilesDone,     s.FilesOK,    s.FilesDifferent, s.TotalFiles,
                             s.BytesCompared, s.TotalBytes, s.FilesDiffAttr,  s.FilesNotFound,
@@ -23,6 +31,8 @@ void ShowCounters() {
 }
 
 void UpdateGauge() {
+    if constexpr (DisplayOff)
+        return;
     int64_t total = RunState.TotalBytes;
     if (total <= 0)
         return;
@@ -30,16 +40,22 @@ void UpdateGauge() {
 }
 
 void ShowCurrentName(const std::string& name) {
+    if constexpr (DisplayOff)
+        return;
     ActiveWindow->SetCurrentName(name);
 }
 
 void ShowDirectories(const std::string& left, const std::string& right) {
+    if constexpr (DisplayOff)
+        return;
     CheckDirectory(left);
     CheckDirectory(right);
     ActiveWindow->MoveLists(left, right);
 }
 
 void ShowLeftDirectory(const std::string& dir) {
+    if constexpr (DisplayOff)
+        return;
     CheckDirectory(dir);
     ActiveWindow->MoveLeftList(dir);
 }
