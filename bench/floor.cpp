@@ -1,0 +1,116 @@
+// The least a full compare of two trees can cost: walk the left tree, and for each regular file
+// open its partner on the right, read both in 16384-byte blocks and compare them. No logs, no
+// counters, no display. The benchmark measures the program against this.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t BlockSize = 16384;
+
+struct Totals {
+    long files = 0;
+    long different = 0;
+    long unopened = 0;
+    long long bytes = 0;
+};
+
+char leftBuffer[BlockSize];
+char rightBuffer[BlockSize];
+
+size_t ReadBlock(int fd, char* buffer) {
+    size_t done = 0;
+    while (done < BlockSize) {
+        ssize_t got = read(fd, buffer + done, BlockSize - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+void ComparePair(int leftDir, int rightDir, const char* name, Totals& totals) {
+    ++totals.files;
+    int left = openat(leftDir, name, O_RDONLY | O_CLOEXEC);
+    int right = rightDir < 0 ? -1 : openat(rightDir, name, O_RDONLY | O_CLOEXEC);
+    if (left < 0 || right < 0) {
+        ++totals.unopened;
+    } else {
+        for (;;) {
+            size_t l = ReadBlock(left, leftBuffer);
+            size_t r = ReadBlock(right, rightBuffer);
+            totals.bytes += static_cast<long long>(l);
+            if (l != r || std::memcmp(leftBuffer, rightBuffer, l) != 0) {
+                ++totals.different;
+                break;
+            }
+            if (l == 0)
+                break;
+        }
+    }
+    if (left >= 0)
+        close(left);
+    if (right >= 0)
+        close(right);
+}
+
+// leftDir and rightDir are open directories; both are closed here. rightDir may be -1.
+void CompareDirs(int leftDir, int rightDir, Totals& totals) {
+    DIR* listing = fdopendir(leftDir);
+    if (listing == nullptr) {
+        close(leftDir);
+        if (rightDir >= 0)
+            close(rightDir);
+        return;
+    }
+    while (struct dirent* d = readdir(listing)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (fstatat(leftDir, d->d_name, &st, 0) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            int subLeft = openat(leftDir, d->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int subRight =
+                rightDir < 0 ? -1 : openat(rightDir, d->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (subLeft >= 0)
+                CompareDirs(subLeft, subRight, totals);
+            else if (subRight >= 0)
+                close(subRight);
+        } else if (S_ISREG(st.st_mode)) {
+            ComparePair(leftDir, rightDir, d->d_name, totals);
+        }
+    }
+    closedir(listing);
+    if (rightDir >= 0)
+        close(rightDir);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: talvo-floor LEFT RIGHT\n");
+        return 2;
+    }
+    int left = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int right = open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (left < 0) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    Totals totals;
+    CompareDirs(left, right, totals);
+    std::printf("files %ld bytes %lld different %ld unopened %ld\n", totals.files, totals.bytes,
+                totals.different, totals.unopened);
+    return 0;
+}
