@@ -32,25 +32,89 @@ inline bool IsDirectory(const DirEntry& e) {
 // clamp to the nearest end of the range.
 uint32_t PackLocalTime(time_t t);
 
+// A directory held open by descriptor: names inside it are looked up and opened relative to the
+// descriptor, so that a directory whose full path is longer than the kernel takes (PATH_MAX) works
+// like any other. Its full path is kept for what is shown and logged, and for reopening.
+//
+// Descriptors stay bounded however deep a walk goes. A thread holds at most MaxHeldDirectories
+// descriptors of directories; holding one more first closes ("parks") the one held longest. A
+// depth-first walk thus parks the levels nearest the top, which it needs again only once it comes
+// back up to them. A parked directory reopens on its next use from its full path (an openat per
+// PATH_MAX-sized run of whole components) and is gone, as if removed, when what that finds is not
+// the same directory (device and inode) any more. A parked listing goes on after the entries it
+// had already yielded.
+class Directory {
+public:
+    static constexpr int MaxHeldDirectories = 64;
+
+    // Opens the directory at path, of any length; "/" is appended to the kept path if missing.
+    explicit Directory(const std::string& path);
+    // Opens the directory name inside parent (a link to a directory is followed).
+    Directory(Directory& parent, const std::string& name);
+    virtual ~Directory();
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    // The full path, ending in the separator.
+    const std::string& path() const { return path_; }
+    // False when the directory could not be opened, or has gone since.
+    bool IsOpen() const { return state_ != State::Gone; }
+    // Looks up one exact name in this directory, as LookUp below does.
+    bool LookUp(const std::string& name, DirEntry& entry);
+    // The descriptor, reopened first if it was parked; -1 once the directory is gone.
+    int fd();
+
+    // Descriptors of directories this thread holds now, for leak and bound checks.
+    static int HeldCount();
+
+protected:
+    enum class Use { Lookup, Listing };
+    Directory(const std::string& path, Use use);
+    Directory(Directory& parent, const std::string& name, Use use);
+
+    // The listing stream (opened at the first call), reopened if parked; null once it cannot be.
+    void* Stream();
+    // Marks the stream as advanced by one entry, so that a reopened one goes on after it.
+    void Advanced() { ++consumed_; }
+    void SetGone();
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+
+private:
+    enum class State { Held, Parked, Gone };
+    static int OpenFlags(Use use);
+    void Hold(int fd);
+    void Park();
+    bool Reopen();
+    void Unlink();
+
+    std::string path_;
+    Use use_;
+    State state_ = State::Gone;
+    int fd_ = -1;
+    void* stream_ = nullptr;     // DIR*, owning fd_ once it exists
+    bool listed_ = false;        // the stream was opened once
+    long consumed_ = 0;          // entries the stream has yielded
+    Directory* older_ = nullptr; // the held directories of this thread, oldest first
+    Directory* newer_ = nullptr;
+};
+
 // A directory's entries, one at a time, in the order the file system returns them ("." and ".."
 // included where it lists them). A directory that cannot be opened yields nothing, and so does
 // one that is already being listed further up on this thread: a cycle of links ends there.
-class DirListing {
+class DirListing : public Directory {
 public:
     explicit DirListing(const std::string& dir);
-    ~DirListing();
-    DirListing(const DirListing&) = delete;
-    DirListing& operator=(const DirListing&) = delete;
+    DirListing(Directory& parent, const std::string& name);
+    ~DirListing() override;
 
     // Fills entry with the next entry; false once the listing has no more (or fails to advance).
     bool Next(DirEntry& entry);
 
 private:
-    void* dir_ = nullptr; // DIR*
-    int fd_ = -1;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    void Enter();                 // ends a cycle, else joins the listings open on this thread
     DirListing* outer_ = nullptr; // the listing open further up on this thread
+    bool entered_ = false;
 };
 
 // Looks up one exact name in a directory (no pattern matching). False when there is no entry of
@@ -72,6 +136,8 @@ public:
 
     // False, with the file closed, when the file cannot be opened as a regular file.
     bool Open(const std::string& path);
+    // The same for the file name inside dir, opened relative to its descriptor.
+    bool Open(Directory& dir, const std::string& name);
     bool IsOpen() const { return fd_ >= 0; }
 
     // Reads up to n bytes, fewer only at the end of the file. Throws IOError.
@@ -80,6 +146,8 @@ public:
     void Close();
 
 private:
+    bool Opened(int fd, std::string path);
+
     int fd_ = -1;
     std::string path_;
 };

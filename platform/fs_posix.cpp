@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +27,58 @@ int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
 }
 
 thread_local DirListing* innermostListing = nullptr;
+
+// The directories this thread holds a descriptor of, oldest first.
+thread_local Directory* heldOldest = nullptr;
+thread_local Directory* heldNewest = nullptr;
+thread_local int heldCount = 0;
+
+// Closes the descriptor it owns.
+struct Descriptor {
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+// Opens a path of any length. The kernel takes fewer than PATH_MAX bytes per call, so a longer
+// path is opened in runs of whole components, each relative to the directory before it.
+int OpenAnyLength(const std::string& path, int flags) {
+    if (path.size() < PATH_MAX)
+        return open(path.c_str(), flags, 0666);
+    int at = AT_FDCWD;
+    size_t start = 0;
+    while (path.size() - start >= PATH_MAX) {
+        size_t cut = path.rfind('/', start + PATH_MAX - 1);
+        if (cut == std::string::npos || cut < start) {
+            if (at >= 0)
+                close(at);
+            errno = ENAMETOOLONG; // one component longer than the kernel takes
+            return -1;
+        }
+        std::string run = cut > start ? path.substr(start, cut - start) : start == 0 ? "/" : ".";
+        int next = openat(at, run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int error = errno;
+        if (at >= 0)
+            close(at);
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        at = next;
+        start = cut + 1;
+    }
+    std::string rest = start < path.size() ? path.substr(start) : ".";
+    int fd = openat(at, rest.c_str(), flags, 0666);
+    int error = errno;
+    close(at);
+    errno = error;
+    return fd;
+}
 
 void FillEntry(DirEntry& entry, const struct stat& st) {
     entry.attr = 0;
@@ -68,55 +121,174 @@ uint32_t PackLocalTime(time_t t) {
            (static_cast<uint32_t>(tm.tm_min) << 5) | static_cast<uint32_t>(second / 2);
 }
 
-DirListing::DirListing(const std::string& dir) {
-    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
-        return;
+Directory::Directory(const std::string& path) : Directory(path, Use::Lookup) {}
+
+Directory::Directory(Directory& parent, const std::string& name)
+    : Directory(parent, name, Use::Lookup) {}
+
+Directory::Directory(const std::string& path, Use use)
+    : path_(path.empty() || path.back() != '/' ? path + '/' : path), use_(use) {
+    Hold(OpenAnyLength(path_, OpenFlags(use)));
+}
+
+Directory::Directory(Directory& parent, const std::string& name, Use use)
+    : path_(parent.path() + name + '/'), use_(use) {
+    int parentFd = parent.fd();
+    Hold(parentFd < 0 ? -1 : openat(parentFd, name.c_str(), OpenFlags(use)));
+}
+
+// A listed directory must be readable; one only looked in needs no more than search permission.
+int Directory::OpenFlags(Use use) {
+    return (use == Use::Listing ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC;
+}
+
+Directory::~Directory() {
+    if (state_ == State::Held)
+        Park();
+}
+
+int Directory::HeldCount() {
+    return heldCount;
+}
+
+// Takes over a freshly opened descriptor (or -1: the directory is gone) and parks the oldest
+// held directory while this thread holds too many.
+void Directory::Hold(int fd) {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) {
-        close(fd_);
-        fd_ = -1;
+    if (fd < 0 || fstat(fd, &st) != 0 ||
+        (state_ == State::Parked && (st.st_dev != dev_ || st.st_ino != ino_))) {
+        if (fd >= 0)
+            close(fd);
+        SetGone();
         return;
     }
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    fd_ = fd;
+    state_ = State::Held;
+    older_ = heldNewest;
+    newer_ = nullptr;
+    (heldNewest != nullptr ? heldNewest->newer_ : heldOldest) = this;
+    heldNewest = this;
+    ++heldCount;
+    while (heldCount > MaxHeldDirectories)
+        heldOldest->Park();
+}
+
+void Directory::Unlink() {
+    (older_ != nullptr ? older_->newer_ : heldOldest) = newer_;
+    (newer_ != nullptr ? newer_->older_ : heldNewest) = older_;
+    older_ = newer_ = nullptr;
+    --heldCount;
+}
+
+void Directory::Park() {
+    Unlink();
+    if (stream_ != nullptr)
+        closedir(static_cast<DIR*>(stream_)); // closes fd_ too
+    else
+        close(fd_);
+    stream_ = nullptr;
+    fd_ = -1;
+    state_ = State::Parked;
+}
+
+void Directory::SetGone() {
+    if (state_ == State::Held)
+        Park();
+    state_ = State::Gone;
+}
+
+// Opens the parked directory again by its path and brings its stream back to where it was.
+bool Directory::Reopen() {
+    Hold(OpenAnyLength(path_, OpenFlags(use_)));
+    if (state_ != State::Held || !listed_)
+        return state_ == State::Held;
+    DIR* d = fdopendir(fd_);
+    if (d == nullptr) {
+        SetGone();
+        return false;
+    }
+    stream_ = d;
+    for (long i = 0; i < consumed_; ++i) {
+        if (readdir(d) == nullptr)
+            break; // fewer entries now: the listing simply ends
+    }
+    return true;
+}
+
+int Directory::fd() {
+    if (state_ == State::Parked && !Reopen())
+        return -1;
+    return fd_;
+}
+
+void* Directory::Stream() {
+    if (fd() < 0)
+        return nullptr;
+    if (stream_ == nullptr && !listed_) {
+        stream_ = fdopendir(fd_);
+        if (stream_ == nullptr) {
+            SetGone();
+            return nullptr;
+        }
+        listed_ = true;
+    }
+    return stream_;
+}
+
+bool Directory::LookUp(const std::string& name, DirEntry& entry) {
+    struct stat st {};
+    int dirFd = fd();
+    if (dirFd < 0 || !StatEntry(dirFd, name.c_str(), st))
+        return false;
+    entry.name = name;
+    FillEntry(entry, st);
+    return true;
+}
+
+DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
+    Enter();
+}
+
+DirListing::DirListing(Directory& parent, const std::string& name)
+    : Directory(parent, name, Use::Listing) {
+    Enter();
+}
+
+void DirListing::Enter() {
+    if (!IsOpen())
+        return;
     for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
-        if (l->dev_ == st.st_dev && l->ino_ == st.st_ino) { // a cycle: list nothing
-            close(fd_);
-            fd_ = -1;
+        if (l->dev_ == dev_ && l->ino_ == ino_) { // a cycle: list nothing
+            SetGone();
             return;
         }
     }
-    DIR* d = fdopendir(fd_);
-    if (d == nullptr) {
-        close(fd_);
-        fd_ = -1;
-        return;
-    }
-    dir_ = d;
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
     outer_ = innermostListing;
     innermostListing = this;
+    entered_ = true;
 }
 
 DirListing::~DirListing() {
-    if (dir_ == nullptr)
-        return;
-    innermostListing = outer_;
-    closedir(static_cast<DIR*>(dir_)); // closes fd_ too
+    if (entered_)
+        innermostListing = outer_;
 }
 
 bool DirListing::Next(DirEntry& entry) {
-    if (dir_ == nullptr)
-        return false;
     for (;;) {
-        errno = 0;
-        struct dirent* d = readdir(static_cast<DIR*>(dir_));
+        auto* d = static_cast<DIR*>(Stream());
         if (d == nullptr)
+            return false;
+        errno = 0;
+        struct dirent* e = readdir(d);
+        if (e == nullptr)
             return false; // the end, or a failure to advance: both end the listing
+        Advanced();
         struct stat st {};
-        if (!StatEntry(fd_, d->d_name, st))
+        if (!StatEntry(dirfd(d), e->d_name, st))
             continue; // vanished since it was listed
-        entry.name.assign(d->d_name);
+        entry.name.assign(e->d_name);
         FillEntry(entry, st);
         return true;
     }
@@ -125,8 +297,14 @@ bool DirListing::Next(DirEntry& entry) {
 bool LookUp(const std::string& dir, const std::string& name, DirEntry& entry) {
     std::string path = dir + name;
     struct stat st {};
-    if (!StatEntry(AT_FDCWD, path.c_str(), st))
-        return false;
+    if (path.size() < PATH_MAX) {
+        if (!StatEntry(AT_FDCWD, path.c_str(), st))
+            return false;
+    } else {
+        Descriptor dirFd(OpenAnyLength(dir, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (dirFd.fd < 0 || !StatEntry(dirFd.fd, name.c_str(), st))
+            return false;
+    }
     entry.name = name;
     FillEntry(entry, st);
     return true;
@@ -134,8 +312,14 @@ bool LookUp(const std::string& dir, const std::string& name, DirEntry& entry) {
 
 void CheckDirectory(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        throw IOError(errno, path);
+    if (path.size() < PATH_MAX) {
+        if (stat(path.c_str(), &st) != 0)
+            throw IOError(errno, path);
+    } else { // too long for stat: open it in runs, then ask the descriptor
+        Descriptor dir(OpenAnyLength(path, O_PATH | O_CLOEXEC));
+        if (dir.fd < 0 || fstat(dir.fd, &st) != 0)
+            throw IOError(errno, path);
+    }
     if (!S_ISDIR(st.st_mode))
         throw IOError(ENOTDIR, path);
 }
@@ -145,11 +329,22 @@ ReadOnlyFile::~ReadOnlyFile() {
         ::close(fd_);
 }
 
+// O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+constexpr int ReadOnlyFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
 bool ReadOnlyFile::Open(const std::string& path) {
+    return Opened(OpenAnyLength(path, ReadOnlyFlags), path);
+}
+
+bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
+    int dirFd = dir.fd();
+    return Opened(dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags), dir.path() + name);
+}
+
+bool ReadOnlyFile::Opened(int fd, std::string path) {
     if (fd_ >= 0)
         ::close(fd_);
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    fd_ = fd;
     if (fd_ < 0)
         return false;
     struct stat st {};
@@ -158,7 +353,7 @@ bool ReadOnlyFile::Open(const std::string& path) {
         fd_ = -1;
         return false;
     }
-    path_ = path;
+    path_ = std::move(path);
     return true;
 }
 
