@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,18 +50,10 @@ bool ContentsEqual(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t lef
     return equal;
 }
 
-} // namespace
-
-uint64_t EntrySize(const DirEntry& e) {
-    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
-}
-
-CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
-    return CompareTimes(left, right);
-}
-
-CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
-                          const std::string& rightPath) {
+// Opens the files only when the sizes are equal: a pair of other sizes is never opened.
+template <class OpenBoth>
+CompareFlags CompareSized(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
+                          const std::string& rightPath, OpenBoth openBoth) {
     CompareFlags result = CompareTimes(left, right);
     uint64_t leftSize = EntrySize(left);
     uint64_t rightSize = EntrySize(right);
@@ -71,8 +64,7 @@ CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std
     else {
         ReadOnlyFile leftFile;
         ReadOnlyFile rightFile;
-        bool leftOpen = leftFile.Open(leftPath);
-        bool rightOpen = rightFile.Open(rightPath);
+        auto [leftOpen, rightOpen] = openBoth(leftFile, rightFile);
         if (!leftOpen || !rightOpen) {
             leftFile.Close();
             rightFile.Close();
@@ -103,4 +95,36 @@ CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std
     ShowCounters();
     UpdateGauge();
     return result;
+}
+
+} // namespace
+
+uint64_t EntrySize(const DirEntry& e) {
+    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
+}
+
+CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
+    return CompareTimes(left, right);
+}
+
+CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
+                          const std::string& rightPath) {
+    return CompareSized(left, right, leftPath, rightPath,
+                        [&](ReadOnlyFile& leftFile, ReadOnlyFile& rightFile) {
+                            // The right file is opened even when the left one failed.
+                            bool leftOpen = leftFile.Open(leftPath);
+                            bool rightOpen = rightFile.Open(rightPath);
+                            return std::pair{leftOpen, rightOpen};
+                        });
+}
+
+CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory& leftDir,
+                          Directory& rightDir, const std::string& leftPath,
+                          const std::string& rightPath) {
+    return CompareSized(left, right, leftPath, rightPath,
+                        [&](ReadOnlyFile& leftFile, ReadOnlyFile& rightFile) {
+                            bool leftOpen = leftFile.Open(leftDir, left.name);
+                            bool rightOpen = rightFile.Open(rightDir, left.name);
+                            return std::pair{leftOpen, rightOpen};
+                        });
 }
