@@ -1,0 +1,160 @@
+#include "platform/widgets/DirectoryListBox.h"
+
+#include "platform/IOError.h"
+#include "platform/fs.h"
+#include "platform/widgets/ErrorBox.h"
+#include "platform/widgets/Volumes.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ItemHeight = 16;
+constexpr int IndentStep = 8;
+constexpr int PathRole = Qt::UserRole; // the item's directory, full path as bytes
+constexpr int LevelRole = Qt::UserRole + 1;
+
+// The last directory any list showed on each volume, by volume root: where a list goes when it
+// is moved to that volume.
+std::map<std::string, std::string> lastOnVolume;
+
+// Indents each item by its level and makes every row exactly ItemHeight high.
+class FolderDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + IndentStep * index.data(LevelRole).toInt());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return {natural.width() + IndentStep * index.data(LevelRole).toInt(), ItemHeight};
+    }
+};
+
+// Collapses runs of '/' and drops a trailing one, keeping "/" itself. A relative path is taken
+// from the directory the program started in, which the lists never change.
+std::string Normalized(const std::string& dir) {
+    std::string in = dir;
+    if (in.empty() || in[0] != '/') {
+        std::vector<char> cwd(4096);
+        in = (getcwd(cwd.data(), cwd.size()) ? std::string(cwd.data()) : "/") + '/' + in;
+    }
+    std::string out;
+    for (char c : in)
+        if (c != '/' || out.empty() || out.back() != '/')
+            out += c;
+    if (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+std::vector<std::string> SubdirectoryNames(const std::string& dir) {
+    std::vector<std::string> names;
+    DirListing listing(dir);
+    DirEntry entry;
+    while (listing.Next(entry))
+        if (IsDirectory(entry) && entry.name != "." && entry.name != "..")
+            names.push_back(entry.name);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const int order = collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
+                                           QFile::decodeName(QByteArray::fromStdString(b)));
+        return order != 0 ? order < 0 : a < b; // names alike to the user still get one order
+    });
+    return names;
+}
+
+QString Shown(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+} // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FolderDelegate(this));
+    setUniformItemSizes(true);
+    setIconSize({16, 16});
+    connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryListBox::Enter);
+    try {
+        SetDirectory(".");
+    } catch (const IOError&) { // the starting directory has gone
+        SetDirectory("/");
+    }
+}
+
+void DirectoryListBox::SetDirectory(const std::string& dir) {
+    const std::string target = Normalized(dir);
+    if (target == directory_)
+        return;
+    CheckDirectory(target);
+    directory_ = target;
+    lastOnVolume[VolumeRootOf(directory_)] = directory_;
+    Rebuild();
+}
+
+void DirectoryListBox::SetDrive(const std::string& volumeRoot) {
+    const std::string root = Normalized(volumeRoot);
+    if (VolumeRootOf(directory_) == root)
+        return;
+    const auto last = lastOnVolume.find(root);
+    SetDirectory(last != lastOnVolume.end() ? last->second : root);
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Enter(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void DirectoryListBox::AddItem(const QString& text, const std::string& path, int level,
+                               QStyle::StandardPixmap icon) {
+    auto* item = new QListWidgetItem(style()->standardIcon(icon), text, this);
+    item->setData(PathRole, QByteArray::fromStdString(path));
+    item->setData(LevelRole, level);
+}
+
+void DirectoryListBox::Rebuild() {
+    clear();
+    AddItem("/", "/", 0, QStyle::SP_DirOpenIcon);
+    int level = 0;
+    for (size_t start = 1; start < directory_.size();) {
+        const size_t end = std::min(directory_.find('/', start), directory_.size());
+        AddItem(Shown(directory_.substr(start, end - start)), directory_.substr(0, end), ++level,
+                QStyle::SP_DirOpenIcon);
+        start = end + 1;
+    }
+    setCurrentItem(item(count() - 1));
+    const std::string prefix = directory_ == "/" ? "/" : directory_ + '/';
+    for (const std::string& name : SubdirectoryNames(directory_))
+        AddItem(Shown(name), prefix + name, level + 1, QStyle::SP_DirClosedIcon);
+}
+
+void DirectoryListBox::Enter(QListWidgetItem* item) {
+    const std::string path = item->data(PathRole).toByteArray().toStdString();
+    if (path == directory_)
+        return;
+    try {
+        SetDirectory(path);
+    } catch (const IOError& e) {
+        ShowErrorBox(this, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    emit directoryChanged();
+}

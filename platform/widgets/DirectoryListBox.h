@@ -1,0 +1,43 @@
+#pragma once
+
+// A list of the directories on the way from "/" down to one directory, followed by that
+// directory's subdirectories; double-click or Enter on an item moves there. Each item keeps the
+// full path of its directory, as bytes, in Qt::UserRole (a QByteArray).
+
+#include <QListWidget>
+#include <QStyle>
+#include <string>
+
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    // The directory shown, as bytes; no trailing '/' except for "/".
+    const std::string& Directory() const { return directory_; }
+
+    // Moves to dir (with or without a trailing '/'); nothing when dir is the directory shown now.
+    // Throws IOError and stays when dir cannot be entered. A directory whose contents cannot be
+    // read is shown without subdirectories. Remembers dir as the last one shown on its volume.
+    void SetDirectory(const std::string& dir);
+
+    // Moves to a volume: nothing when the directory shown is on it, else to the last directory
+    // any list showed there, else to its root. Throws IOError like SetDirectory.
+    void SetDrive(const std::string& volumeRoot);
+
+signals:
+    // The user moved the list (double-click or Enter); SetDirectory and SetDrive do not emit it.
+    void directoryChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Rebuild();
+    void AddItem(const QString& text, const std::string& path, int level,
+                 QStyle::StandardPixmap icon);
+    // Moves to the item's directory as the user asked; a failure shows the error box.
+    void Enter(QListWidgetItem* item);
+
+    std::string directory_;
+};

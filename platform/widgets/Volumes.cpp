@@ -1,0 +1,66 @@
+#include "platform/widgets/Volumes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// File systems that hold no user files: kernel interfaces and the like.
+constexpr std::array<std::string_view, 24> PseudoTypes = {
+    "proc",      "sysfs",  "devtmpfs",    "devpts",     "securityfs", "debugfs",
+    "tracefs",   "bpf",    "mqueue",      "hugetlbfs",  "pstore",     "configfs",
+    "fusectl",   "autofs", "binfmt_misc", "rpc_pipefs", "nsfs",       "efivarfs",
+    "selinuxfs", "cgroup", "cgroup2",     "ramfs",      "nfsd",       "rootfs"};
+
+bool IsUnder(const std::string& path, std::string_view root) {
+    if (root == "/")
+        return !path.empty() && path[0] == '/';
+    return path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+bool IsPseudo(const QStorageInfo& volume, const std::string& root) {
+    const std::string type = volume.fileSystemType().toStdString();
+    if (type.starts_with("cgroup") ||
+        std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end())
+        return true;
+    // Memory file systems the system mounts for its own runtime state.
+    if (type == "tmpfs")
+        return IsUnder(root, "/run") || IsUnder(root, "/dev") || IsUnder(root, "/sys") ||
+               IsUnder(root, "/proc");
+    return IsUnder(root, "/proc") || IsUnder(root, "/sys");
+}
+
+} // namespace
+
+std::vector<Volume> MountedVolumes() {
+    std::vector<Volume> volumes{{"/", QString()}};
+    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+        const std::string root = QFile::encodeName(info.rootPath()).toStdString();
+        if (root == "/") {
+            volumes.front().label = info.name();
+            continue;
+        }
+        // A container's bind-mounted files (/etc/hosts and the like) are mounts but no volumes.
+        if (!info.isValid() || !info.isReady() || IsPseudo(info, root) ||
+            !QFileInfo(info.rootPath()).isDir())
+            continue;
+        const auto same = [&](const Volume& v) { return v.root == root; };
+        if (std::none_of(volumes.begin(), volumes.end(), same)) // a mount point mounted over
+            volumes.push_back({root, info.name()});
+    }
+    std::sort(volumes.begin() + 1, volumes.end(),
+              [](const Volume& a, const Volume& b) { return a.root < b.root; });
+    return volumes;
+}
+
+std::string VolumeRootOf(const std::string& dir) {
+    std::string best = "/";
+    for (const Volume& volume : MountedVolumes())
+        if (volume.root.size() > best.size() && IsUnder(dir, volume.root))
+            best = volume.root;
+    return best;
+}

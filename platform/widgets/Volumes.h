@@ -1,0 +1,20 @@
+#pragma once
+
+// The mounted volumes the drive box offers and the directory list moves between.
+
+#include <QString>
+#include <string>
+#include <vector>
+
+struct Volume {
+    std::string root; // mount point as bytes, e.g. "/", "/home", "/mnt/usb"
+    QString label;    // the file system's name for itself; may be empty
+};
+
+// Volumes that hold files a user keeps: ready, valid and not a pseudo file system. "/" is always
+// there, first.
+std::vector<Volume> MountedVolumes();
+
+// The root of the volume among MountedVolumes() that holds dir (the longest mount point that is
+// a whole-component prefix of dir); "/" when none is longer.
+std::string VolumeRootOf(const std::string& dir);
