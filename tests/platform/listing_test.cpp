@@ -1,0 +1,172 @@
+#include "platform/fs.h"
+#include "tests/support/TempTree.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every entry a listing yields, by name.
+std::map<std::string, DirEntry> ListAll(const std::string& dir) {
+    std::map<std::string, DirEntry> entries;
+    DirListing listing(dir);
+    DirEntry entry;
+    while (listing.Next(entry))
+        entries[entry.name] = entry;
+    return entries;
+}
+
+uint64_t SizeOf(const DirEntry& e) {
+    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
+}
+
+constexpr time_t TargetTime = 1591014897; // 2020-06-01 12:34:57 UTC
+constexpr time_t LinkTime = 951868681;    // 2000-02-29 23:58:01 UTC
+constexpr uint64_t BigSize = (5ull << 30) + 3;
+
+// A folder holding one entry of every kind the listing has to describe.
+struct ListingTree {
+    TempTree tree;
+    ListingTree() {
+        tree.file("plain", "12345", TargetTime);
+        tree.file(".hidden", "ab", TargetTime);
+        tree.dir("sub", TargetTime);
+        tree.file("sub/inner", "x");
+        tree.symlink("to-file", tree.path("plain"));
+        tree.symlink("to-dir", tree.path("sub"));
+        tree.symlink("dangling", "no-such-target");
+        tree.setTime("dangling", LinkTime);
+        tree.file("big", "");
+        int fd = open(tree.path("big").c_str(), O_WRONLY);
+        EXPECT_EQ(ftruncate(fd, static_cast<off_t>(BigSize)), 0); // sparse: no disk space used
+        close(fd);
+        tree.setTime("big", TargetTime);
+        tree.setTime("", TargetTime);
+    }
+};
+
+struct Expected {
+    const char* name;
+    bool directory;
+    uint64_t size;
+    time_t time;
+};
+
+// What the listing says of each entry of ListingTree. A link is described by what it leads to;
+// a link whose target is missing by the link itself (its size is the length of its text).
+const Expected ExpectedEntries[] = {
+    {"plain", false, 5, TargetTime},     {".hidden", false, 2, TargetTime},
+    {"sub", true, 0, TargetTime},        {"to-file", false, 5, TargetTime},
+    {"to-dir", true, 0, TargetTime},     {"dangling", false, sizeof "no-such-target" - 1, LinkTime},
+    {"big", false, BigSize, TargetTime}, {".", true, 0, TargetTime},
+};
+
+class ListingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ListingTree t;
+};
+
+TEST_F(ListingTest, ListsEveryEntryWithItsFacts) {
+    auto entries = ListAll(t.tree.root() + "/");
+    std::string names;
+    for (const auto& [name, entry] : entries)
+        names += name + " ";
+    EXPECT_EQ(names, ". .. .hidden big dangling plain sub to-dir to-file ");
+    for (const Expected& want : ExpectedEntries) {
+        SCOPED_TRACE(want.name);
+        ASSERT_TRUE(entries.count(want.name));
+        const DirEntry& got = entries[want.name];
+        EXPECT_EQ(IsDirectory(got), want.directory);
+        EXPECT_EQ(SizeOf(got), want.size);
+        EXPECT_EQ(got.time, PackLocalTime(want.time));
+    }
+    EXPECT_EQ(entries["big"].sizeHigh, 1u);
+    EXPECT_EQ(entries["big"].sizeLow, (1u << 30) + 3);
+    EXPECT_TRUE(entries[".hidden"].attr & HiddenAttribute);
+    EXPECT_FALSE(entries["plain"].attr & HiddenAttribute);
+}
+
+TEST_F(ListingTest, LookUpGivesTheSameFactsAsTheListing) {
+    auto entries = ListAll(t.tree.root());
+    for (const Expected& want : ExpectedEntries) {
+        SCOPED_TRACE(want.name);
+        DirEntry got;
+        ASSERT_TRUE(LookUp(t.tree.root() + "/", want.name, got));
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.attr, entries[want.name].attr);
+        EXPECT_EQ(SizeOf(got), want.size);
+        EXPECT_EQ(got.time, entries[want.name].time);
+    }
+}
+
+TEST(LookUp, MatchesTheExactNameOnly) {
+    TempTree t;
+    t.file("*", "1");
+    t.file("a?c", "22");
+    t.file("abc", "333");
+    const std::string dir = t.root() + "/";
+    const std::pair<const char*, uint64_t> found[] = {{"*", 1}, {"a?c", 2}, {"abc", 3}};
+    for (const auto& [name, size] : found) {
+        DirEntry e;
+        ASSERT_TRUE(LookUp(dir, name, e)) << name;
+        EXPECT_EQ(SizeOf(e), size) << name;
+    }
+    for (const char* missing : {"a*", "?bc", "*.*", "ABC", "abcd", "nothing"}) {
+        DirEntry e;
+        EXPECT_FALSE(LookUp(dir, missing, e)) << missing;
+    }
+}
+
+TEST(DirListing, YieldsNothingForWhatCannotBeListed) {
+    TempTree t;
+    t.file("file", "abc");
+    t.dir("empty");
+    t.symlink("dangling", "no-such-target");
+    for (const char* rel : {"missing/", "file/", "file", "dangling/"}) {
+        DirEntry e;
+        DirListing listing(t.path(rel));
+        EXPECT_FALSE(listing.Next(e)) << rel;
+    }
+    // An empty folder still lists itself and its parent.
+    EXPECT_EQ(ListAll(t.path("empty")).size(), 2u);
+}
+
+TEST(DirListing, YieldsNothingForAnUnreadableDirectory) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, where permissions do not stop a listing";
+    TempTree t;
+    t.dir("locked");
+    t.file("locked/inside", "x");
+    ASSERT_EQ(chmod(t.path("locked").c_str(), 0), 0);
+    DirEntry e;
+    DirListing listing(t.path("locked"));
+    EXPECT_FALSE(listing.Next(e));
+}
+
+// A link back to a directory that is being listed further up would make a walk endless.
+TEST(DirListing, ADirectoryAlreadyOpenFurtherUpListsEmpty) {
+    TempTree t;
+    t.dir("sub");
+    t.symlink("sub/up", t.root());
+    DirListing outer(t.root());
+    DirListing inner(t.path("sub/up"));
+    DirEntry e;
+    EXPECT_FALSE(inner.Next(e));
+}
+
+TEST(DirListing, TheCycleCheckEndsWithTheOuterListing) {
+    TempTree t;
+    t.dir("sub");
+    t.symlink("sub/up", t.root());
+    { DirListing outer(t.root()); }
+    EXPECT_EQ(ListAll(t.path("sub/up")).count("sub"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "platform/IOError.h"
+#include "platform/fs.h"
+#include "tests/support/TempTree.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A listening socket bound to a path in the tree; unlinked with the tree.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0)
+            << std::strerror(errno);
+        listen(fd_, 1);
+    }
+    ~BoundSocket() { close(fd_); }
+
+private:
+    int fd_;
+};
+
+TEST(ReadOnlyFile, OnlyARegularFileOpens) {
+    TempTree t;
+    t.fifo("fifo"); // no writer: a blocking open would wait forever
+    BoundSocket socket(t.path("socket"));
+    t.dir("dir");
+    t.file("file", "abc");
+    t.symlink("dangling", "no-such-target");
+    t.symlink("to-fifo", t.path("fifo"));
+    const std::pair<std::string, bool> cases[] = {
+        {t.path("fifo"), false},    {t.path("socket"), false},  {"/dev/null", false},
+        {t.path("dir"), false},     {t.path("missing"), false}, {t.path("dangling"), false},
+        {t.path("to-fifo"), false}, {t.path("file"), true},
+    };
+    for (const auto& [path, opens] : cases) {
+        ReadOnlyFile f;
+        EXPECT_EQ(f.Open(path), opens) << path;
+        EXPECT_EQ(f.IsOpen(), opens) << path;
+    }
+}
+
+TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
+    TempTree t;
+    std::string bytes(2 * 16384 + 100, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    t.file("f", bytes);
+    ReadOnlyFile f;
+    ASSERT_TRUE(f.Open(t.path("f")));
+    std::vector<char> buffer(16384);
+    std::string got;
+    std::vector<size_t> lengths;
+    for (;;) {
+        size_t n = f.Read(buffer.data(), buffer.size());
+        lengths.push_back(n);
+        got.append(buffer.data(), n);
+        if (n == 0)
+            break;
+    }
+    EXPECT_EQ(lengths, (std::vector<size_t>{16384, 16384, 100, 0}));
+    EXPECT_EQ(got, bytes);
+    f.Close();
+    EXPECT_FALSE(f.IsOpen());
+}
+
+void ExpectIOError(const IOError& e, int code, const std::string& path) {
+    EXPECT_EQ(e.code(), code);
+    EXPECT_EQ(e.path(), path);
+    EXPECT_STREQ(e.what(), std::strerror(code));
+}
+
+TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {
+    TempTree t;
+    t.file("f", std::string(3 * 16384, 'x'));
+    ReadOnlyFile f;
+    ASSERT_TRUE(f.Open(t.path("f")));
+    char buffer[16384];
+    SetReadFault(2, EIO);
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
+    try {
+        f.Read(buffer, sizeof buffer);
+        ADD_FAILURE() << "the second read did not fail";
+    } catch (const IOError& e) {
+        ExpectIOError(e, EIO, t.path("f"));
+    }
+    // The fault has fired and is gone.
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), 0u);
+}
+
+TEST(ReadOnlyFile, AClearedReadFaultNeverFires) {
+    TempTree t;
+    t.file("f", "abc");
+    SetReadFault(1, EIO);
+    SetReadFault(0, EIO);
+    ReadOnlyFile f;
+    ASSERT_TRUE(f.Open(t.path("f")));
+    char buffer[16];
+    EXPECT_EQ(f.Read(buffer, sizeof buffer), 3u);
+}
+
+TEST(ReadOnlyFile, TheNthCloseFailsOnceAndTheFileIsClosedAnyway) {
+    TempTree t;
+    t.file("a", "1");
+    t.file("b", "2");
+    ReadOnlyFile a, b;
+    ASSERT_TRUE(a.Open(t.path("a")));
+    ASSERT_TRUE(b.Open(t.path("b")));
+    SetCloseFault(2, ENOSPC);
+    EXPECT_NO_THROW(a.Close());
+    try {
+        b.Close();
+        ADD_FAILURE() << "the second close did not fail";
+    } catch (const IOError& e) {
+        ExpectIOError(e, ENOSPC, t.path("b"));
+    }
+    EXPECT_FALSE(b.IsOpen());
+    EXPECT_NO_THROW(b.Close());
+    ReadOnlyFile c;
+    ASSERT_TRUE(c.Open(t.path("a")));
+    EXPECT_NO_THROW(c.Close());
+}
+
+} // namespace
