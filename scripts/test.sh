@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds TALVO and runs the whole test suite three times: a normal build, one under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the parts without Qt under
+# ThreadSanitizer. On a fresh Debian 12 machine it first installs what is missing.
+#
+#   scripts/test.sh
+#
+# The build folders are build/, build-asan/ and build-tsan/ at the top of the checkout;
+# TALVO_BUILD_PREFIX=build-mine gives build-mine/, build-mine-asan/ and build-mine-tsan/.
+set -euo pipefail
+
+# Every Debian package the builds, the tests and the package check need, in one place.
+PACKAGES=(
+    cmake ninja-build g++
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev googletest
+    xvfb xauth fonts-dejavu-core
+    strace rsync diffutils
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+)
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PREFIX="${TALVO_BUILD_PREFIX:-build}"
+JOBS="$(nproc)"
+SUMMARIES=()
+WRAP=() # put in front of the build and the tests of one configuration
+
+step() { printf '\n==> %s\n' "$*"; }
+
+install_missing() {
+    local missing=() pkg status
+    for pkg in "${PACKAGES[@]}"; do
+        status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
+        [[ "$status" == installed ]] || missing+=("$pkg")
+    done
+    if ((${#missing[@]} == 0)); then
+        step "All ${#PACKAGES[@]} needed packages are installed"
+        return
+    fi
+    local sudo=()
+    if [[ "$(id -u)" != 0 ]]; then
+        sudo=(sudo)
+    fi
+    step "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build DIR [CMAKE OPTIONS...]
+configure_and_build() {
+    local dir="$ROOT/$1"
+    shift
+    step "Configuring $dir $*"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    step "Building $dir"
+    "${WRAP[@]}" ninja -C "$dir"
+}
+
+# run_tests DIR: the suite of one build; stops the script on the first failing build.
+run_tests() {
+    local dir="$ROOT/$1" log
+    log="$(mktemp)"
+    step "Testing $dir"
+    if ! "${WRAP[@]}" ctest --test-dir "$dir" -j"$JOBS" --output-on-failure --no-tests=error 2>&1 | tee "$log"; then
+        rm -f "$log"
+        step "FAILED: the tests in $dir"
+        exit 1
+    fi
+    SUMMARIES+=("$1: $(grep -E 'tests passed' "$log" | tail -n1)")
+    rm -f "$log"
+}
+
+
+install_missing
+
+# Every test window is offscreen: no display is needed, also not for test discovery at build time.
+export QT_QPA_PLATFORM=offscreen
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+SECONDS=0
+configure_and_build "$PREFIX"
+run_tests "$PREFIX"
+
+configure_and_build "$PREFIX-asan" -DTALVO_SANITIZE=address,undefined
+run_tests "$PREFIX-asan"
+
+# ThreadSanitizer needs a memory layout that high mmap randomisation breaks on newer kernels;
+# its programs run without address randomisation where the kernel lets us turn it off.
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    WRAP=(setarch "$(uname -m)" -R)
+fi
+configure_and_build "$PREFIX-tsan" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=OFF
+run_tests "$PREFIX-tsan"
+
+step "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"
+printf '%s\n' "${SUMMARIES[@]}"
