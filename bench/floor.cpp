@@ -25,17 +25,13 @@ struct Totals {
 char leftBuffer[BlockSize];
 char rightBuffer[BlockSize];
 
-size_t ReadBlock(int fd, char* buffer) {
-    size_t done = 0;
-    while (done < BlockSize) {
-        ssize_t got = read(fd, buffer + done, BlockSize - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
+// One read per block: a regular file reads short only at its end.
+ssize_t ReadBlock(int fd, char* buffer) {
+    ssize_t got;
+    do
+        got = read(fd, buffer, BlockSize);
+    while (got < 0 && errno == EINTR);
+    return got;
 }
 
 void ComparePair(int leftDir, int rightDir, const char* name, Totals& totals) {
@@ -46,10 +42,14 @@ void ComparePair(int leftDir, int rightDir, const char* name, Totals& totals) {
         ++totals.unopened;
     } else {
         for (;;) {
-            size_t l = ReadBlock(left, leftBuffer);
-            size_t r = ReadBlock(right, rightBuffer);
-            totals.bytes += static_cast<long long>(l);
-            if (l != r || std::memcmp(leftBuffer, rightBuffer, l) != 0) {
+            ssize_t l = ReadBlock(left, leftBuffer);
+            ssize_t r = ReadBlock(right, rightBuffer);
+            if (l < 0 || r < 0) {
+                ++totals.unopened;
+                break;
+            }
+            totals.bytes += l;
+            if (l != r || std::memcmp(leftBuffer, rightBuffer, static_cast<size_t>(l)) != 0) {
                 ++totals.different;
                 break;
             }

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Runs the benchmark over the standard trees and prints one table (run-bench.sh calls it)."""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIME = "/usr/bin/time"
+PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor"]
+OURS = ["talvo-bench full", "talvo-bench nodisplay", "talvo-bench quick", "window full"]
+
+
+def run_measured(argv):
+    """Runs argv; returns (seconds, peak resident KiB, stdout, stderr, exit code). The peak comes
+    from /usr/bin/time -f %M, which the run of every tool pays for alike."""
+    errfile = tempfile.TemporaryFile()
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        proc = subprocess.run([TIME, "-f", "%M", "-o", peak.name] + argv, stdout=subprocess.PIPE,
+                              stderr=errfile)
+        seconds = time.perf_counter() - start
+        rss = int(peak.read().split()[-1])
+    errfile.seek(0)
+    err = errfile.read().decode(errors="replace")
+    return seconds, rss, proc.stdout.decode(errors="replace"), err, proc.returncode
+
+
+def warm(path):
+    """Reads every file of a tree once, so that every run sees a warm page cache."""
+    buf = bytearray(1 << 20)
+    for dirpath, _, files in os.walk(path):
+        for name in files:
+            with open(os.path.join(dirpath, name), "rb", buffering=0) as f:
+                while f.readinto(buf):
+                    pass
+
+
+class Bench:
+    def __init__(self, args):
+        self.bin = args.bin
+        self.trees = args.trees
+        self.runs = args.runs
+        self.logs = os.path.join(args.trees, "logs")
+        os.makedirs(self.logs, exist_ok=True)
+        self.window = os.path.join(self.bin, "talvo-window-bench")
+        self.has_window = os.access(self.window, os.X_OK)
+
+    def log(self, name):
+        return os.path.join(self.logs, name)
+
+    def talvo(self, left, right, quick=False, exe="talvo-bench"):
+        argv = [os.path.join(self.bin, exe)] + (["--quick"] if quick else [])
+        return argv + [left, right, self.log("talvo.log"), self.log("talvo.err")]
+
+    def commands(self, setname, left, right):
+        """The tools measured on one pair of trees, each as (name, argv, check of its output)."""
+        tools = [
+            ("talvo-bench full", self.talvo(left, right), None),
+            ("talvo-bench nodisplay", self.talvo(left, right, exe="talvo-bench-nodisplay"), None),
+            ("talvo-bench quick", self.talvo(left, right, quick=True), None),
+        ]
+        if self.has_window:
+            tools.append(("window full", [self.window, left, right, self.log("w.log"),
+                                          self.log("w.err")], None))
+        tools.append(("diff -rq", ["diff", "-rq", left, right], None))
+        if setname == "B":
+            loop = 'for f in "$1"/*; do cmp -s "$f" "$2/${f##*/}" || exit 1; done'
+            tools.append(("cmp", ["bash", "-c", loop, "cmp", left, right], None))
+        tools.append(("rsync -rn", ["rsync", "-rn", left + "/", right + "/"], None))
+        tools.append(("rsync -rnc", ["rsync", "-rnc", left + "/", right + "/"], None))
+        tools.append(("talvo-floor", [os.path.join(self.bin, "talvo-floor"), left, right], None))
+        return tools
+
+    def measure(self, setname, left, right, files, size, only=None):
+        tools = self.commands(setname, left, right)
+        if only:
+            tools = [t for t in tools if t[0] in only]
+        times = {name: [] for name, _, _ in tools}
+        rss = {name: [] for name, _, _ in tools}
+        for round_ in range(self.runs + 1):  # the first round is not counted
+            for name, argv, _ in tools:
+                seconds, peak, out, err, code = run_measured(argv)
+                if code != 0:
+                    sys.exit(f"{name} failed ({code}): {err.strip()}")
+                if name.startswith("window"):
+                    seconds = reported_seconds(out)
+                if name.startswith("talvo-bench") or name.startswith("window"):
+                    check_identical(name, out, files)
+                if round_ > 0:
+                    times[name].append(seconds)
+                    rss[name].append(peak)
+            print(f"  {setname} round {round_} done", file=sys.stderr)
+        rows = {}
+        for name in times:
+            t = statistics.median(times[name])
+            rows[name] = dict(seconds=t, files_s=files / t, gb_s=size / t / 1e9,
+                              rss_mib=max(rss[name]) / 1024, all=times[name])
+        return rows
+
+    def line_checks(self, info):
+        results = []
+        for setname in ("S", "B"):
+            for kind in ("lastbyte", "missing"):
+                want = info[setname]["copies"][kind]
+                for quick in (False, True):
+                    left = os.path.join(self.trees, setname, "left")
+                    right = os.path.join(self.trees, setname, kind)
+                    _, _, out, err, code = run_measured(self.talvo(left, right, quick))
+                    if code != 0:
+                        sys.exit(f"talvo-bench failed on {right}: {err}")
+                    with open(self.log("talvo.log"), "rb") as f:
+                        lines = f.read().split(b"\r\n")[:-1]
+                    with open(self.log("talvo.err"), "rb") as f:
+                        errors = f.read()
+                    # Quick mode sees sizes and times only: a changed last byte is no difference.
+                    n = 0 if (quick and kind == "lastbyte") else want["lines"]
+                    status = want.get("status", "").encode()
+                    ok = len(lines) == n and all(l.startswith(status) for l in lines) and not errors
+                    results.append((f"{setname}/{kind} {'quick' if quick else 'full'}", n,
+                                    len(lines), ok))
+        return results
+
+
+def reported_seconds(out):
+    for line in out.splitlines():
+        if line.startswith("seconds "):
+            return float(line.split()[1])
+    sys.exit("no seconds line in: " + out)
+
+
+def check_identical(name, out, files):
+    """A run over identical trees must have compared every file: FilesOK = FilesDone = files."""
+    counters = dict(line.split()[:2] for line in out.splitlines() if len(line.split()) == 2)
+    if counters.get("FilesOK") != str(files) or counters.get("FilesDone") != str(files):
+        sys.exit(f"{name}: expected {files} files OK, got {counters}")
+
+
+def fmt_rate(x):
+    return f"{x:,.0f}" if x >= 100 else f"{x:.2f}"
+
+
+def print_table(setname, info, rows):
+    print(f"\n### {setname}: {info['files']:,} files, {info['bytes'] / 2**20:,.0f} MiB, identical "
+          f"right copy (medians of the counted runs)\n")
+    peers = [p for p in PEERS if p in rows]
+    head = ["tool", "median s", "files/s", "GB/s", "peak RSS MiB"] + [f"/ {p}" for p in peers]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for name, r in rows.items():
+        cells = [name, f"{r['seconds']:.3f}", fmt_rate(r["files_s"]), f"{r['gb_s']:.2f}",
+                 f"{r['rss_mib']:.1f}"]
+        for p in peers:
+            cells.append(f"{r['seconds'] / rows[p]['seconds']:.2f}" if name in OURS else "")
+        print("| " + " | ".join(cells) + " |")
+
+
+def ratio(rows, a, b):
+    if a in rows and b in rows:
+        return rows[a]["seconds"] / rows[b]["seconds"]
+    return None
+
+
+def print_targets(results, big):
+    S, B = results["S"], results["B"]
+    checks = [
+        ("window full / diff -rq on S <= 1.0", ratio(S, "window full", "diff -rq"), 1.0),
+        ("window full / diff -rq on B <= 1.0", ratio(B, "window full", "diff -rq"), 1.0),
+        ("window full / floor on S <= 1.25", ratio(S, "window full", "talvo-floor"), 1.25),
+        ("window full / floor on B <= 1.25", ratio(B, "window full", "talvo-floor"), 1.25),
+        ("talvo-bench full / floor on S <= 1.10", ratio(S, "talvo-bench full", "talvo-floor"), 1.10),
+        ("talvo-bench full / floor on B <= 1.10", ratio(B, "talvo-bench full", "talvo-floor"), 1.10),
+        ("talvo-bench quick / rsync -rn on S <= 1.25",
+         ratio(S, "talvo-bench quick", "rsync -rn"), 1.25),
+        ("peak RSS of talvo-bench on S < 16 MiB", S["talvo-bench full"]["rss_mib"], 16),
+    ]
+    if big:
+        G = big
+        checks.append(("peak RSS growth S -> 500k < 10 %",
+                       G["talvo-bench full"]["rss_mib"] / S["talvo-bench full"]["rss_mib"] - 1, 0.10))
+        per_file_s = S["talvo-bench full"]["seconds"] / 50000
+        per_file_g = G["talvo-bench full"]["seconds"] / G["files"]
+        checks.append(("time per file 500k / S <= 1.20", per_file_g / per_file_s, 1.20))
+    print("\n### Targets\n")
+    print("| target | measured | met |")
+    print("|---|---|---|")
+    for text, value, limit in checks:
+        if value is None:
+            print(f"| {text} | not measured | - |")
+        else:
+            print(f"| {text} | {value:.3f} | {'yes' if value <= limit else 'NO'} |")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--bin", required=True, help="folder holding talvo-bench and talvo-floor")
+    p.add_argument("--trees", required=True)
+    p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--big", action="store_true", help="also the 500,000-file tree")
+    p.add_argument("--sets", default="S,B")
+    args = p.parse_args()
+    bench = Bench(args)
+    sets = args.sets.split(",")
+    names = sets + (["BIG"] if args.big else [])
+    print("making the trees in", args.trees, file=sys.stderr)
+    made = subprocess.run([sys.executable, os.path.join(HERE, "make-trees.py"), args.trees] + names,
+                          check=True, stdout=subprocess.PIPE).stdout
+    info = json.loads(made)
+    print(f"# talvo benchmark, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores "
+          f"(nproc {os.sched_getaffinity(0).__len__()}), {args.runs} counted runs each")
+    if not bench.has_window:
+        print("\nwindow row skipped: no talvo-window-bench in", args.bin,
+              "(the window library talvo_app is not built yet)")
+    results = {}
+    for setname in sets:
+        for kind in info[setname]["copies"]:
+            warm(os.path.join(args.trees, setname, kind))
+        warm(os.path.join(args.trees, setname, "left"))
+    for setname in sets:
+        left = os.path.join(args.trees, setname, "left")
+        right = os.path.join(args.trees, setname, "same")
+        results[setname] = bench.measure(setname, left, right, info[setname]["files"],
+                                         info[setname]["bytes"])
+        print_table(setname, info[setname], results[setname])
+    big = None
+    if args.big:
+        left = os.path.join(args.trees, "BIG", "left")
+        right = os.path.join(args.trees, "BIG", "same")
+        warm(left)
+        warm(right)
+        big = bench.measure("BIG", left, right, info["BIG"]["files"], info["BIG"]["bytes"],
+                            only=["talvo-bench full", "talvo-bench quick"])
+        big["files"] = info["BIG"]["files"]
+        print_table("BIG", info["BIG"], {k: v for k, v in big.items() if k != "files"})
+    print("\n### Line counts over the trees that differ\n")
+    print("| run | lines expected | lines written | right |")
+    print("|---|---|---|---|")
+    for text, want, got, ok in bench.line_checks(info):
+        print(f"| {text} | {want} | {got} | {'yes' if ok else 'NO'} |")
+    if "S" in results and "B" in results:
+        print_targets(results, big)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Makes the benchmark's standard trees from a fixed seed.
+
+For each set NAME it makes NAME/left and three right copies made with cp -a:
+  same      identical;
+  lastbyte  every file differs in its last byte (size and times kept);
+  missing   every tenth file removed (directory times put back).
+A set that is complete already is left as it is. It prints the expected line counts as JSON.
+"""
+
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+SEED = 20240601
+BASE_TIME_NS = 1_600_000_000 * 10**9  # 2020-09-13, a fixed time for every entry
+MIB = 1 << 20
+
+# name: (top directories, subdirectories in each, files per directory, size range, copies)
+SETS = {
+    "S": dict(tops=40, subs=49, files=25, sizes=(1024, 8192), copies=("same", "lastbyte", "missing")),
+    "B": dict(tops=0, subs=0, files=8, sizes=(256 * MIB, 256 * MIB), copies=("same", "lastbyte", "missing")),
+    "BIG": dict(tops=400, subs=49, files=25, sizes=(1024, 8192), copies=("same",)),
+}
+
+
+def file_bytes(rng, size):
+    if size <= MIB:
+        return rng.randbytes(size)
+    return b"".join(rng.randbytes(min(MIB, size - i)) for i in range(0, size, MIB))
+
+
+def directories(spec):
+    """Relative directories that hold files, in a fixed order; "" is the top."""
+    if spec["tops"] == 0:
+        return [""]
+    dirs = []
+    for t in range(spec["tops"]):
+        top = f"d{t:03d}"
+        dirs.append(top)
+        dirs.extend(f"{top}/s{s:02d}" for s in range(spec["subs"]))
+    return dirs
+
+
+def make_left(root, spec, rng):
+    files = []
+    for d in directories(spec):
+        os.makedirs(os.path.join(root, d), exist_ok=True)
+        for f in range(spec["files"]):
+            rel = os.path.join(d, f"f{f:02d}.dat")
+            with open(os.path.join(root, rel), "wb") as out:
+                out.write(file_bytes(rng, rng.randint(*spec["sizes"])))
+            files.append(rel)
+    # Fixed times, deepest first so that setting a directory's time is the last change in it.
+    for i, rel in enumerate(files):
+        t = BASE_TIME_NS + i * 10**9
+        os.utime(os.path.join(root, rel), ns=(t, t))
+    for d in sorted(directories(spec), key=lambda p: -p.count("/")):
+        os.utime(os.path.join(root, d), ns=(BASE_TIME_NS, BASE_TIME_NS))
+    return files
+
+
+def put_times_back(left, right, rel):
+    st = os.stat(os.path.join(left, rel))
+    os.utime(os.path.join(right, rel), ns=(st.st_atime_ns, st.st_mtime_ns))
+
+
+def make_copy(setdir, kind, files, spec):
+    left = os.path.join(setdir, "left")
+    right = os.path.join(setdir, kind)
+    subprocess.run(["cp", "-a", left, right], check=True)
+    if kind == "lastbyte":
+        for rel in files:
+            with open(os.path.join(right, rel), "r+b") as f:
+                f.seek(-1, os.SEEK_END)
+                last = f.read(1)[0]
+                f.seek(-1, os.SEEK_END)
+                f.write(bytes([last ^ 0xFF]))
+            put_times_back(left, right, rel)
+    elif kind == "missing":
+        for rel in files[:: 10]:
+            os.remove(os.path.join(right, rel))
+        for d in directories(spec):
+            put_times_back(left, right, d)
+
+
+def expected(files, kind):
+    if kind == "same":
+        return {"lines": 0}
+    if kind == "lastbyte":
+        return {"lines": len(files), "status": "<>   "}
+    return {"lines": len(files[::10]), "status": "!    "}
+
+
+def make_set(folder, name):
+    spec = SETS[name]
+    setdir = os.path.join(folder, name)
+    marker = os.path.join(setdir, ".complete")
+    rng = random.Random(f"{SEED}-{name}")
+    if not os.path.exists(marker):
+        shutil.rmtree(setdir, ignore_errors=True)
+        os.makedirs(setdir)
+        files = make_left(os.path.join(setdir, "left"), spec, rng)
+        for kind in spec["copies"]:
+            make_copy(setdir, kind, files, spec)
+        with open(marker, "w") as m:
+            json.dump(files, m)
+    with open(marker) as m:
+        files = json.load(m)
+    size = sum(os.path.getsize(os.path.join(setdir, "left", f)) for f in files)
+    return {
+        "files": len(files),
+        "bytes": size,
+        "copies": {kind: expected(files, kind) for kind in spec["copies"]},
+    }
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit("usage: make-trees.py FOLDER SET...")
+    folder = sys.argv[1]
+    info = {name: make_set(folder, name) for name in sys.argv[2:]}
+    json.dump(info, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()

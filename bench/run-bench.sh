@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The benchmark: makes the standard trees from a fixed seed in FOLDER, builds the optimised
+# benchmark programs, and prints one table of medians against diff, cmp, rsync and the floor.
+#
+#   bench/run-bench.sh [--runs N] [--big] [--build DIR] FOLDER
+#
+# FOLDER needs about 10 GiB (20 GiB with --big, which adds the 500,000-file tree). The trees are
+# kept there and reused by later runs.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(dirname "$here")"
+build="$repo/build-bench"
+runs=5
+extra=()
+folder=""
+while (($#)); do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --big) extra+=(--big); shift ;;
+    --build) build="$2"; shift 2 ;;
+    -h | --help) sed -n '2,8p' "$0"; exit 0 ;;
+    *) folder="$1"; shift ;;
+    esac
+done
+if [[ -z "$folder" ]]; then
+    echo "usage: $0 [--runs N] [--big] [--build DIR] FOLDER" >&2
+    exit 2
+fi
+for tool in diff cmp rsync python3 /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install time rsync diffutils)" >&2; exit 2; }
+done
+mkdir -p "$folder"
+folder="$(cd "$folder" && pwd)"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+targets=(talvo-bench talvo-bench-nodisplay talvo-floor)
+if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^talvo-window-bench:'; then
+    targets+=(talvo-window-bench)
+fi
+ninja -C "$build" "${targets[@]}" >/dev/null
+
+exec python3 "$here/bench.py" --bin "$build/bench" --trees "$folder" --runs "$runs" "${extra[@]}"
