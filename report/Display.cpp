@@ -1,6 +1,7 @@
 #include "report/Display.h"
 
 #include "engine/RunState.h"
+#include "platform/IOError.h"
 #include "platform/fs.h"
 #include "report/ReportWindow.h"
 
@@ -49,7 +50,12 @@ void ShowDirectories(const std::string& left, const std::string& right) {
     if constexpr (DisplayOff)
         return;
     CheckDirectory(left);
-    CheckDirectory(right);
+    try {
+        CheckDirectory(right);
+    } catch (const IOError&) {
+        ActiveWindow->MoveLeftList(left); // the left list moves first, whatever the right does
+        throw;
+    }
     ActiveWindow->MoveLists(left, right);
 }
 
