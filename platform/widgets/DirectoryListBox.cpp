@@ -68,7 +68,10 @@ std::vector<std::string> SubdirectoryNames(const std::string& dir) {
     while (listing.Next(entry))
         if (IsDirectory(entry) && entry.name != "." && entry.name != "..")
             names.push_back(entry.name);
-    QCollator collator;
+    // The C locale collates byte by byte ("x10" before "x9", "B" before "a"): not what a user
+    // expects of a folder list, so it gives way to a real language there.
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {

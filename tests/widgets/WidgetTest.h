@@ -1,0 +1,25 @@
+#pragma once
+
+// Helpers of the widget tests: a second volume made on demand, and waiting for paints.
+
+#include <string>
+
+// Gives this process mounts of its own, so that a test can mount a volume that nobody else sees
+// and that goes away with the process. Needs root; without it MountedTmpfs cannot be used.
+void EnterPrivateMountNamespace();
+bool HavePrivateMounts();
+
+// A fresh tmpfs mounted on an existing empty directory for the life of the object.
+class MountedTmpfs {
+public:
+    explicit MountedTmpfs(const std::string& dir);
+    ~MountedTmpfs();
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+
+private:
+    std::string dir_;
+};
+
+// Delivers the posted events, paints included.
+void Settle();

@@ -1,0 +1,103 @@
+#include "platform/widgets/DriveComboBox.h"
+#include "platform/widgets/Volumes.h"
+#include "tests/support/TempTree.h"
+#include "tests/widgets/WidgetTest.h"
+
+#include <QAbstractItemView>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::string> Roots() {
+    std::vector<std::string> roots;
+    for (const Volume& volume : MountedVolumes())
+        roots.push_back(volume.root);
+    return roots;
+}
+
+bool Has(const std::vector<std::string>& roots, const std::string& root) {
+    return std::find(roots.begin(), roots.end(), root) != roots.end();
+}
+
+TEST(Volumes, RootFirstThenDirectoriesWithoutPseudoFileSystems) {
+    const std::vector<std::string> roots = Roots();
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.front(), "/");
+    for (const std::string& root : roots) {
+        struct stat st {};
+        EXPECT_TRUE(stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << root;
+        EXPECT_EQ(std::count(roots.begin(), roots.end(), root), 1) << root;
+        for (const char* pseudo : {"/proc", "/sys", "/dev", "/run/"})
+            EXPECT_FALSE(root.starts_with(pseudo)) << root;
+    }
+}
+
+TEST(Volumes, AMountPointCountsOnlyAsAWholeComponent) {
+    if (!HavePrivateMounts())
+        GTEST_SKIP() << "needs root, to mount a second volume in a private mount namespace";
+    TempTree tree;
+    tree.dir("vol");
+    tree.dir("volume");
+    tree.dir("volume/x");
+    MountedTmpfs mounted(tree.path("vol"));
+    const std::string vol = tree.path("vol"), outside = VolumeRootOf(tree.root());
+    ASSERT_TRUE(Has(Roots(), vol));
+    const std::pair<std::string, std::string> cases[] = {
+        {vol, vol},
+        {vol + "/", vol},
+        {vol + "/a/b", vol},
+        {tree.path("volume"), outside},
+        {tree.path("volume/x"), outside},
+        {"/", "/"},
+    };
+    for (const auto& [dir, root] : cases)
+        EXPECT_EQ(VolumeRootOf(dir), root) << dir;
+}
+
+TEST(DriveComboBox, ListsTheVolumesAndShowsTheDriveOfADirectory) {
+    DriveComboBox box;
+    std::vector<std::string> items;
+    for (int i = 0; i < box.count(); ++i)
+        items.push_back(box.itemData(i).toByteArray().toStdString());
+    EXPECT_EQ(items, Roots());
+    EXPECT_EQ(box.itemText(0).left(1), "/");
+
+    QSignalSpy changed(&box, &DriveComboBox::OnChange);
+    box.ShowDriveOf("/usr");
+    EXPECT_EQ(box.Drive(), VolumeRootOf("/usr"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(DriveComboBox, ShowsTheDriveOfADirectoryOnASecondVolume) {
+    if (!HavePrivateMounts())
+        GTEST_SKIP() << "needs root, to mount a second volume in a private mount namespace";
+    TempTree tree;
+    tree.dir("vol");
+    MountedTmpfs mounted(tree.path("vol"));
+    tree.dir("vol/sub");
+    DriveComboBox box;
+    QSignalSpy changed(&box, &DriveComboBox::OnChange);
+    box.ShowDriveOf(tree.path("vol/sub"));
+    EXPECT_EQ(box.Drive(), tree.path("vol"));
+    box.ShowDriveOf("/");
+    EXPECT_EQ(box.Drive(), "/");
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(DriveComboBox, PickingAnItemRaisesOnChange) {
+    DriveComboBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy changed(&box, &DriveComboBox::OnChange);
+    box.showPopup();
+    QTest::keyClick(box.view(), Qt::Key_Return); // the item already chosen, picked again
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(box.Drive(), "/");
+}
+
+} // namespace
