@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    // The worker releases itself through one more posted call, and must not post into a loop
+    // that is gone: let that call run.
+    loop.RunUntil([] { return TThread::LiveCount() == 0; });
+
     const TRunState& s = RunState;
     const std::pair<const char*, int64_t> lines[] = {
         {"TotalFiles", s.TotalFiles},
