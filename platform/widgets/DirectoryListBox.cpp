@@ -61,29 +61,34 @@ std::string Normalized(const std::string& dir) {
     return out;
 }
 
-std::vector<std::string> SubdirectoryNames(const std::string& dir) {
-    std::vector<std::string> names;
+QString Shown(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+struct Subdirectory {
+    std::string name; // as listed
+    QString shown;    // as the user reads it
+};
+
+std::vector<Subdirectory> SortedSubdirectories(const std::string& dir) {
+    std::vector<Subdirectory> subdirs;
     DirListing listing(dir);
     DirEntry entry;
     while (listing.Next(entry))
         if (IsDirectory(entry) && entry.name != "." && entry.name != "..")
-            names.push_back(entry.name);
+            subdirs.push_back({entry.name, Shown(entry.name)});
     // The C locale collates byte by byte ("x10" before "x9", "B" before "a"): not what a user
     // expects of a folder list, so it gives way to a real language there.
     const QLocale system;
     QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const int order = collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
-                                           QFile::decodeName(QByteArray::fromStdString(b)));
-        return order != 0 ? order < 0 : a < b; // names alike to the user still get one order
+    std::sort(subdirs.begin(), subdirs.end(), [&](const Subdirectory& a, const Subdirectory& b) {
+        const int order = collator.compare(a.shown, b.shown);
+        return order != 0 ? order < 0
+                          : a.name < b.name; // names alike to the user still get one order
     });
-    return names;
-}
-
-QString Shown(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return subdirs;
 }
 
 } // namespace
@@ -126,29 +131,30 @@ void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-void DirectoryListBox::AddItem(const QString& text, const std::string& path, int level,
-                               QStyle::StandardPixmap icon) {
-    auto* item = new QListWidgetItem(style()->standardIcon(icon), text, this);
+void DirectoryListBox::AddItem(const QIcon& icon, const QString& text, const std::string& path,
+                               int level) {
+    auto* item = new QListWidgetItem(icon, text, this);
     item->setData(PathRole, QByteArray::fromStdString(path));
     item->setData(LevelRole, level);
 }
 
 void DirectoryListBox::Rebuild() {
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     clear();
-    AddItem("/", "/", 0, QStyle::SP_DirOpenIcon);
+    AddItem(open, "/", "/", 0);
     int level = 0;
     for (size_t start = 1; start < directory_.size();) {
         const size_t end = std::min(directory_.find('/', start), directory_.size());
-        AddItem(Shown(directory_.substr(start, end - start)), directory_.substr(0, end), ++level,
-                QStyle::SP_DirOpenIcon);
+        AddItem(open, Shown(directory_.substr(start, end - start)), directory_.substr(0, end),
+                ++level);
         start = end + 1;
     }
     setCurrentItem(item(count() - 1));
     const std::string prefix = directory_ == "/" ? "/" : directory_ + '/';
-    for (const std::string& name : SubdirectoryNames(directory_))
-        AddItem(Shown(name), prefix + name, level + 1, QStyle::SP_DirClosedIcon);
+    for (const Subdirectory& subdir : SortedSubdirectories(directory_))
+        AddItem(closed, subdir.shown, prefix + subdir.name, level + 1);
 }
-
 void DirectoryListBox::Enter(QListWidgetItem* item) {
     const std::string path = item->data(PathRole).toByteArray().toStdString();
     if (path == directory_)

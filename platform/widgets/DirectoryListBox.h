@@ -5,7 +5,6 @@
 // full path of its directory, as bytes, in Qt::UserRole (a QByteArray).
 
 #include <QListWidget>
-#include <QStyle>
 #include <string>
 
 class DirectoryListBox : public QListWidget {
@@ -34,8 +33,7 @@ protected:
 
 private:
     void Rebuild();
-    void AddItem(const QString& text, const std::string& path, int level,
-                 QStyle::StandardPixmap icon);
+    void AddItem(const QIcon& icon, const QString& text, const std::string& path, int level);
     // Moves to the item's directory as the user asked; a failure shows the error box.
     void Enter(QListWidgetItem* item);
 
