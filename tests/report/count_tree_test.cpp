@@ -252,11 +252,13 @@ TEST(CountTree, TotalsMatchWhatAFullRunDoes) {
         t->dir("sub/deeper");
         t->file("sub/deeper/z", "z");
         t->dir("empty");
+        t->symlink("sub/loop", t->root()); // a cycle: listed as empty by both passes
         t->setTime("sub", TempTree::DefaultTime);
+        t->setTime("", TempTree::DefaultTime);
     }
     RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
     EXPECT_EQ(RunToEnd(window, left.root(), right.root(), {.countFirst = true}).completions, 1);
-    EXPECT_EQ(TotalsText(), Totals(5, 5 + 16384 * 3 + 2, 4));
+    EXPECT_EQ(TotalsText(), Totals(5, 5 + 16384 * 3 + 2, 5));
     EXPECT_EQ(RunState.TotalFiles, RunState.FilesDone) << CountersText();
     EXPECT_EQ(RunState.TotalBytes, RunState.BytesDone) << CountersText();
     EXPECT_EQ(RunState.TotalDirs, RunState.DirsDone) << CountersText();
@@ -292,6 +294,50 @@ TEST(CountTree, WithoutThePreCountTheTotalsStayZeroAndTheGaugeStill) {
         std::count_if(events.begin(), events.end(),
                       [](auto& e) { return e.rfind("gauge", 0) == 0 || e.rfind("left", 0) == 0; }),
         0);
+}
+
+// A chain of directories, each holding a file of one byte, made and removed level by level
+// through descriptors: deeper than the descriptors a thread holds at once, and with full paths
+// longer than PATH_MAX.
+class DeepChain {
+public:
+    DeepChain(const std::string& top, int depth) {
+        levels_.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int i = 0; i < depth; ++i) {
+            EXPECT_EQ(mkdirat(levels_.back(), name_.c_str(), 0755), 0);
+            levels_.push_back(openat(levels_.back(), name_.c_str(), O_RDONLY | O_DIRECTORY));
+            int fd = openat(levels_.back(), "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            EXPECT_EQ(write(fd, "x", 1), 1);
+            close(fd);
+        }
+    }
+    ~DeepChain() {
+        for (size_t i = levels_.size() - 1; i > 0; --i) {
+            unlinkat(levels_[i], "f", 0);
+            close(levels_[i]);
+            unlinkat(levels_[i - 1], name_.c_str(), AT_REMOVEDIR);
+        }
+        close(levels_[0]);
+    }
+
+private:
+    const std::string name_ = std::string(100, 'd');
+    std::vector<int> levels_;
+};
+
+TEST(CountTree, ADeepTreeWithLongPathsCountsAsTheRunWalksIt) {
+    TempTree tree, logs;
+    const int depth = Directory::MaxHeldDirectories + 6;
+    DeepChain chain(tree.root(), depth);
+    RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
+    RunOutcome outcome = RunToEnd(window, tree.root(), tree.root(), {.countFirst = true});
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(TotalsText(), Totals(depth, depth, depth + 1));
+    EXPECT_EQ(RunState.FilesDone, depth) << CountersText();
+    EXPECT_EQ(RunState.BytesDone, depth) << CountersText();
+    EXPECT_EQ(RunState.DirsDone, depth + 1) << CountersText();
+    EXPECT_EQ(logs.read("talvo.log"), "");
 }
 
 } // namespace
