@@ -24,7 +24,7 @@ constexpr int PathRole = Qt::UserRole; // the item's directory, full path as byt
 constexpr int LevelRole = Qt::UserRole + 1;
 
 // The last directory any list showed on each volume, by volume root: where a list goes when it
-// is moved to that volume.
+// is moved to that volume. Lists live on the window thread only, and so does this.
 std::map<std::string, std::string> lastOnVolume;
 
 // Indents each item by its level and makes every row exactly ItemHeight high.

@@ -4,15 +4,10 @@
 
 #include <QFile>
 #include <QStyle>
+#include <algorithm>
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (const Volume& volume : MountedVolumes()) {
-        QString text = QFile::decodeName(QByteArray::fromStdString(volume.root));
-        if (!volume.label.isEmpty())
-            text += " [" + volume.label + ']';
-        addItem(icon, text, QByteArray::fromStdString(volume.root));
-    }
+    Fill();
     connect(this, &QComboBox::activated, this, &DriveComboBox::OnChange);
 }
 
@@ -24,4 +19,22 @@ void DriveComboBox::ShowDriveOf(const std::string& dir) {
     const int index = findData(QByteArray::fromStdString(VolumeRootOf(dir)));
     if (index >= 0)
         setCurrentIndex(index); // only activated() stands for the user's choice
+}
+
+void DriveComboBox::showPopup() {
+    Fill(); // a volume may have come or gone since the list was last opened
+    QComboBox::showPopup();
+}
+
+void DriveComboBox::Fill() {
+    const QByteArray chosen = currentData().toByteArray();
+    const QIcon icon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    clear();
+    for (const Volume& volume : MountedVolumes()) {
+        QString text = QFile::decodeName(QByteArray::fromStdString(volume.root));
+        if (!volume.label.isEmpty())
+            text += " [" + volume.label + ']';
+        addItem(icon, text, QByteArray::fromStdString(volume.root));
+    }
+    setCurrentIndex(std::max(0, findData(chosen)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A choice among the mounted volumes.
+// A choice among the mounted volumes, each shown as its root and label.
 
 #include <QComboBox>
 #include <string>
@@ -15,7 +15,13 @@ public:
     // Selects the volume that holds dir. Does not emit OnChange.
     void ShowDriveOf(const std::string& dir);
 
+    // Lists the volumes mounted now before it opens.
+    void showPopup() override;
+
 signals:
     // The user picked an item.
     void OnChange();
+
+private:
+    void Fill();
 };

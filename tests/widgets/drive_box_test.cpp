@@ -89,6 +89,28 @@ TEST(DriveComboBox, ShowsTheDriveOfADirectoryOnASecondVolume) {
     EXPECT_EQ(changed.count(), 0);
 }
 
+TEST(DriveComboBox, OpeningTheListShowsAVolumeMountedSince) {
+    if (!HavePrivateMounts())
+        GTEST_SKIP() << "needs root, to mount a second volume in a private mount namespace";
+    TempTree tree;
+    tree.dir("vol");
+    DriveComboBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QByteArray vol = QByteArray::fromStdString(tree.path("vol"));
+    EXPECT_EQ(box.findData(vol), -1);
+    {
+        MountedTmpfs mounted(tree.path("vol"));
+        box.showPopup();
+        EXPECT_GE(box.findData(vol), 0);
+        EXPECT_EQ(box.Drive(), "/") << "the chosen volume stays chosen";
+        box.hidePopup();
+    }
+    box.showPopup();
+    EXPECT_EQ(box.findData(vol), -1);
+    box.hidePopup();
+}
+
 TEST(DriveComboBox, PickingAnItemRaisesOnChange) {
     DriveComboBox box;
     box.show();
