@@ -20,7 +20,9 @@ void CallLoop::Send(std::function<void()> call) {
         changed_.notify_all();
     });
     changed_.notify_all();
-    changed_.wait(lock, [&] { return ran || closed_; });
+    // After Close a call still queued is dropped, but one that the loop has already taken may
+    // be running and uses this frame: wait for it.
+    changed_.wait(lock, [&] { return ran || (closed_ && running_ == 0); });
 }
 
 void CallLoop::RunUntil(const std::function<bool()>& done) {
@@ -33,8 +35,12 @@ void CallLoop::RunUntil(const std::function<bool()>& done) {
                 return;
             call = std::move(calls_.front());
             calls_.pop_front();
+            ++running_;
         }
         call();
+        std::lock_guard lock(mutex_);
+        --running_;
+        changed_.notify_all();
     }
 }
 

@@ -24,4 +24,5 @@ private:
     std::condition_variable changed_;
     std::deque<std::function<void()>> calls_;
     bool closed_ = false;
+    int running_ = 0; // calls taken from the queue and not yet finished
 };
