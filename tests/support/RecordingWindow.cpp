@@ -13,8 +13,12 @@ RecordingWindow::~RecordingWindow() {
 }
 
 void RecordingWindow::record(std::string event) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::move(event));
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    if (onRecord)
+        onRecord(event);
 }
 
 void RecordingWindow::SetCounters(const CounterValues& values, bool status) {

@@ -4,6 +4,7 @@
 #include "platform/CallLoop.h"
 #include "report/ReportWindow.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     void ShowError(const std::string& description) override;
 
     void setLogNames(std::string logName, std::string errName);
+    // Called with each event line right after it is recorded, on the thread that made the call
+    // (the worker for everything but "error"), so that a test can act at a chosen point of a run.
+    std::function<void(const std::string& event)> onRecord;
     std::vector<std::string> events() const;
     void clearEvents();
 
