@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, unpacks it into a scratch root and checks that
+# everything lands where desktops look for it and that the installed copies validate.
+#
+#   check-package.sh BUILD_DIR PROGRAM
+#
+# PROGRAM is the path of the built talvo program, or "none" while the build has none; the check
+# is then skipped (exit status 77).
+set -euo pipefail
+
+build="$1"
+program="$2"
+if [[ "$program" == none ]]; then
+    echo "This build has no talvo program yet: nothing to package."
+    exit 77
+fi
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+echo "== cpack -G DEB"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
+    cat "$scratch/cpack.log"
+    exit 1
+}
+debs=("$scratch"/out/talvo_*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f "${debs[0]}" ]]; then
+    cat "$scratch/cpack.log"
+    echo "FAIL: expected one talvo_*.deb, found: ${debs[*]}"
+    exit 1
+fi
+deb="${debs[0]}"
+echo "built $(basename "$deb")"
+
+echo "== control fields"
+dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends
+[[ "$(dpkg-deb --field "$deb" Package)" == talvo ]] || fail "the package is not called talvo"
+names="$(dpkg-deb --field "$deb" Depends | tr ',|' '\n\n' | awk '{print $1}')"
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+    grep -qx "$lib" <<<"$names" || fail "Depends does not name $lib"
+done
+
+echo "== contents"
+outside="$(dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$' || true)"
+[[ -z "$outside" ]] || fail "files outside /usr: $outside"
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+share="$root/usr/share"
+expect_file() {
+    [[ -f "$1" ]] && echo "ok ${1#"$root"}" || fail "missing ${1#"$root"}"
+}
+expect_file "$root/usr/bin/talvo"
+[[ -x "$root/usr/bin/talvo" ]] || fail "/usr/bin/talvo is not executable"
+expect_file "$share/applications/talvo.desktop"
+expect_file "$share/metainfo/io.github.talvo.Talvo.metainfo.xml"
+expect_file "$share/icons/hicolor/scalable/apps/talvo.svg"
+for size in 16 32 48 64 128 256; do
+    png="$share/icons/hicolor/${size}x${size}/apps/talvo.png"
+    expect_file "$png"
+    if [[ -f "$png" ]]; then
+        file "$png" | grep -q "PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
+    fi
+done
+
+echo "== desktop-file-validate"
+desktop-file-validate "$share/applications/talvo.desktop" || fail "desktop-file-validate"
+echo "== appstreamcli validate"
+appstreamcli validate --no-net "$share/metainfo/io.github.talvo.Talvo.metainfo.xml" ||
+    fail "appstreamcli validate"
+echo "== appstreamcli validate-tree (the launchable and the icons are found)"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+echo "== the dependencies resolve on this system"
+apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 || {
+    cat "$scratch/apt.log"
+    fail "apt-get cannot install the package"
+}
+
+echo "== the unpacked program starts and keeps running"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/bin/talvo" || status=$?
+[[ $status == 124 ]] || fail "the program ended at once with status $status"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "The package is complete."
