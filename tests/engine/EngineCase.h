@@ -101,6 +101,14 @@ struct EngineCase {
     std::string RightErrorLine(const std::string& name) const {
         return "I/O Error reading " + right.path(name) + "\r\n";
     }
+    // text with {L} and {R} replaced by the two roots.
+    std::string Expand(std::string text) const {
+        for (auto [from, to] : {std::pair{"{L}", left.root()}, std::pair{"{R}", right.root()}}) {
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+                text.replace(at, 3, to);
+        }
+        return text;
+    }
     // The events recorded after the first one equal to from (all of them for an empty from).
     std::vector<std::string> EventsAfter(const std::string& from) const {
         std::vector<std::string> all = window.events();

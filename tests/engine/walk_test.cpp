@@ -9,14 +9,6 @@ namespace {
 
 constexpr time_t T = TempTree::DefaultTime;
 
-std::string Expand(std::string text, const EngineCase& c) {
-    for (auto [from, to] : {std::pair{"{L}", c.left.root()}, std::pair{"{R}", c.right.root()}}) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
-            text.replace(at, 3, to);
-    }
-    return text;
-}
-
 struct WalkCase {
     const char* name;
     std::function<void(TempTree& left, TempTree& right)> build;
@@ -117,7 +109,7 @@ TEST_P(WalkCases, LogsAndCounters) {
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), wc.log);
-    EXPECT_EQ(c.Err(), Expand(wc.err, c));
+    EXPECT_EQ(c.Err(), c.Expand(wc.err));
     EXPECT_EQ(NonZeroCounters(), wc.counters);
 }
 
