@@ -1,0 +1,185 @@
+#include "tests/faults/FaultRunners.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+
+RunResult Skipped(std::string reason) {
+    RunResult r;
+    r.skip = std::move(reason);
+    return r;
+}
+
+RunResult Failed(std::string description) {
+    RunResult r;
+    r.errors.push_back(std::move(description));
+    return r;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : "|") + item;
+    return text;
+}
+
+// Runs a command line through the shell; its exit code.
+int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char ch : text)
+        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+// The child's side: drop to nobody, check that permissions now hold, run, report.
+std::string RunAsNobody(FaultCase& c, RunOptions options, const std::string& probe) {
+    if (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)
+        return std::string("skip\ncannot become nobody: ") + std::strerror(errno);
+    int fd = open(probe.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        close(fd);
+        return "skip\npermissions do not apply to the dropped user here";
+    }
+    RunResult r = RunInProcess(c, options);
+    return "ran\n" + std::to_string(r.completions) + "\n" + Join(r.errors) + "\n" + r.counters;
+}
+
+} // namespace
+
+RunResult RunInProcess(FaultCase& c, RunOptions options) {
+    RunOutcome outcome = RunToEnd(c.window, c.left.root(), c.right.root(), options);
+    return {outcome.completions, outcome.errors, NonZeroCounters(), 0, {}};
+}
+
+RunResult RunUnprivileged(FaultCase& c, RunOptions options) {
+    if (geteuid() != 0)
+        return RunInProcess(c, options);
+    for (const TempTree* tree : {&c.left, &c.right, &c.logs})
+        ChownTree(tree->root(), NobodyId, NobodyId);
+    const std::string probe = c.logs.path("probe");
+    c.logs.file("probe", "");
+    chown(probe.c_str(), NobodyId, NobodyId);
+    chmod(probe.c_str(), 0);
+    int channel[2];
+    if (pipe(channel) != 0)
+        return Skipped("no pipe");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string report = RunAsNobody(c, options, probe);
+        ssize_t ignored = write(channel[1], report.data(), report.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::istringstream lines(report);
+    std::string kind, completions, errors, counters;
+    std::getline(lines, kind);
+    if (kind == "skip") {
+        std::getline(lines, errors);
+        return Skipped(errors);
+    }
+    if (kind != "ran" || !WIFEXITED(status))
+        return Failed("the unprivileged child ended without a report");
+    std::getline(lines, completions);
+    std::getline(lines, errors);
+    std::getline(lines, counters);
+    RunResult r;
+    r.completions = std::stoi(completions);
+    if (!errors.empty())
+        r.errors.push_back(errors);
+    r.counters = counters;
+    return r;
+}
+
+RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
+    if (Shell("command -v strace >/dev/null 2>&1") != 0)
+        return Skipped("strace is not installed");
+    const std::string run = Quoted(TALVO_BENCH_PATH) + " " + Quoted(c.left.root()) + " " +
+                            Quoted(c.right.root()) + " " + Quoted(c.logs.path("talvo.log")) + " " +
+                            Quoted(c.logs.path("talvo.err"));
+    const std::string trace = c.logs.path("trace");
+    if (Shell("strace -f -e trace=read,openat -o " + Quoted(trace) + " " + run + " >/dev/null") !=
+        0)
+        return Skipped("strace cannot trace here (ptrace refused?)");
+
+    // The left file is the first one of that name opened. strace counts the reads of each traced
+    // thread on their own, so K is the number of the file's third read among the reads of the
+    // thread that makes it (before it: the time zone file).
+    std::string line;
+    std::ifstream in(trace);
+    const std::regex opened("^([0-9]+) +openat\\([0-9]+, \"" + name + "\", .*\\) = ([0-9]+)");
+    std::smatch match;
+    std::string tid, fd;
+    std::map<std::string, int> readsOf;
+    int fileReads = 0, k = 0;
+    while (k == 0 && std::getline(in, line)) {
+        if (fd.empty() && std::regex_search(line, match, opened))
+            tid = match[1], fd = match[2];
+        size_t at = line.find(" read(");
+        if (at == std::string::npos)
+            continue;
+        std::string reader = line.substr(0, line.find(' '));
+        int n = ++readsOf[reader];
+        if (reader == tid && line.compare(at, 7 + fd.size(), " read(" + fd + ",") == 0 &&
+            ++fileReads == 3)
+            k = n;
+    }
+    in.close(); // not to be inherited: the traced run must see the same descriptors
+    if (k == 0)
+        return Failed("no third read of " + name + " in the trace");
+
+    const std::string out = c.logs.path("bench.out");
+    const std::string err = c.logs.path("bench.err");
+    RunResult r;
+    r.exitCode =
+        Shell("strace -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(k) +
+              " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
+    r.completions = 1;
+    std::string description = ReadWholeFile(err);
+    if (!description.empty() && description.back() == '\n')
+        description.pop_back();
+    if (!description.empty())
+        r.errors.push_back(description);
+    std::ifstream counters(out);
+    std::string field;
+    long long value = 0;
+    while (counters >> field >> value) {
+        if (field != "LastIOStatus" && field != "seconds" && value != 0)
+            r.counters += (r.counters.empty() ? "" : " ") + field + "=" + std::to_string(value);
+    }
+    std::ifstream injected(trace);
+    bool hit = false;
+    while (std::getline(injected, line))
+        if (line.find("(INJECTED)") != std::string::npos)
+            hit = line.find(" read(" + fd + ", ") != std::string::npos;
+    if (!hit)
+        r.errors.push_back("the injected read was not a read of " + name + " (fd " + fd + ")");
+    return r;
+}

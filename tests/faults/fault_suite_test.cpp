@@ -1,0 +1,478 @@
+// The fault suite: trees and faults that real file systems produce, one row each. A row builds
+// its two trees, injects its fault (a real one: special files, links, permissions for an
+// unprivileged user, a log on a full disk, a file changed under the run, a read failed by
+// strace), runs the real engine, and states what the logs hold byte for byte (lines in any
+// order, since entries come in the file system's order), the counters that are not 0, and the
+// failure shown ("" when the run completes). Every run must deliver exactly one completion.
+
+#include "engine/Run.h"
+#include "platform/fs.h"
+#include "tests/faults/FaultRunners.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr time_t T = TempTree::DefaultTime;
+constexpr long long FiveGiB = 5LL << 30;
+
+enum class Runner { Engine, Unprivileged, BenchUnderStrace };
+
+struct FaultRow {
+    const char* name;
+    void (*build)(FaultCase&);                        // the left and right trees
+    void (*fault)(FaultCase&) = nullptr;              // what goes wrong, and when
+    Runner runner = Runner::Engine;                   //
+    RunOptions options = {};                          //
+    std::optional<std::string> resultLog = "";        // nullopt: only whole lines are checked
+    std::optional<std::string> errorLog = "";         //
+    std::optional<std::string> counters = "";         // the counters that are not 0
+    std::string failure = "";                         // the description shown; "" completes
+    void (*extra)(FaultCase&, const RunResult&) = {}; // what else the row must hold
+};
+
+std::string Line(const std::string& text) {
+    return text + "\r\n";
+}
+
+// Special files: entries that cannot be read as files, made for real.
+void Fifo(TempTree& t, const std::string& rel) {
+    t.fifo(rel);
+    t.setTime(rel, T);
+}
+void Socket(TempTree& t, const std::string& rel) {
+    MakeSocket(t.path(rel));
+    t.setTime(rel, T);
+}
+void CharDevice(TempTree& t, const std::string& rel) {
+    t.symlink(rel, "/dev/null");
+}
+
+// Links: to a file, to a directory, dangling, to its own directory, two directories to each other.
+void Links(TempTree& t) {
+    t.file("f", "hello");
+    t.symlink("flink", "f");
+    t.dir("d");
+    t.file("d/x", "x");
+    t.symlink("dlink", "d");
+    t.symlink("dangling", "nowhere");
+    t.setTime("dangling", T);
+    t.symlink("loop", ".");
+    t.dir("a");
+    t.dir("b");
+    t.symlink("a/tob", "../b");
+    t.symlink("b/toa", "../a");
+}
+
+// A file "f" with the same bytes and time on both sides.
+void SameFile(FaultCase& c, const std::string& rel, const std::string& bytes) {
+    c.left.file(rel, bytes);
+    c.right.file(rel, bytes);
+}
+
+// On the n-th event that begins with prefix, do act (once).
+template <class Act> void On(FaultCase& c, const std::string& prefix, int n, Act act) {
+    c.window.onEvent = [&c, prefix, n, act, seen = 0](const std::string& event) mutable {
+        if (event.rfind(prefix, 0) == 0 && ++seen == n)
+            act(c);
+    };
+}
+
+const std::string Name90(90, 'd');
+
+std::string Deep(int levels, const std::string& name) {
+    std::string path;
+    for (int i = 0; i < levels; ++i)
+        path += name + "/";
+    return path;
+}
+
+// A deep chain on both sides whose bottom holds a pair that differs, a file only on the left and
+// a FIFO pair; every level holds an equal file "f".
+void DeepPair(FaultCase& c, int levels, const std::string& name) {
+    MakeDeepChain(c.left.root(), levels, name, [](int fd) {
+        MakeFileAt(fd, "bottom", "left");
+        MakeFileAt(fd, "only-left", "ol");
+        mkfifoat(fd, "pipe", 0644);
+    });
+    MakeDeepChain(c.right.root(), levels, name, [](int fd) {
+        MakeFileAt(fd, "bottom", "rite");
+        mkfifoat(fd, "pipe", 0644);
+    });
+}
+
+// Descriptors never grow with the depth: at most the held directories, two files and the logs.
+int maxDescriptors = 0;
+void SampleDescriptors(FaultCase& c) {
+    maxDescriptors = 0;
+    c.window.onEvent = [](const std::string& event) {
+        if (event.rfind("name ", 0) == 0)
+            maxDescriptors = std::max(maxDescriptors, OpenDescriptors());
+    };
+}
+void ExpectDescriptorsBounded(FaultCase&, const RunResult&) {
+    EXPECT_LE(maxDescriptors, OpenDescriptors() + Directory::MaxHeldDirectories + 8);
+}
+
+void ExpectGaugeFull(FaultCase& c, const RunResult&) {
+    EXPECT_EQ(c.window.gauge, 100);
+    EXPECT_EQ(c.window.counters[4], FiveGiB); // Bytes Compared, as the box got it
+    EXPECT_EQ(c.window.counters[5], FiveGiB); // Total Bytes
+}
+
+const FaultRow Rows[] = {
+    // --- FIFOs, sockets, character devices: no hang; equal sizes take the I/O-error path ---
+    {.name = "FifoBothSides",
+     .build = [](FaultCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
+     .resultLog = Line("IOerr./p"),
+     .errorLog = Line("I/O Error reading {L}/p") + Line("I/O Error reading {R}/p"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "SocketBothSides",
+     .build = [](FaultCase& c) { Socket(c.left, "s"), Socket(c.right, "s"); },
+     .resultLog = Line("IOerr./s"),
+     .errorLog = Line("I/O Error reading {L}/s") + Line("I/O Error reading {R}/s"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "CharDeviceBothSides",
+     .build = [](FaultCase& c) { CharDevice(c.left, "c"), CharDevice(c.right, "c"); },
+     .resultLog = Line("IOerr./c"),
+     .errorLog = Line("I/O Error reading {L}/c") + Line("I/O Error reading {R}/c"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "FifoLeftEmptyFileRight",
+     .build = [](FaultCase& c) { Fifo(c.left, "p"), c.right.file("p", ""); },
+     .resultLog = Line("IOerr./p"),
+     .errorLog = Line("I/O Error reading {L}/p"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "EmptyFileLeftSocketRight",
+     .build = [](FaultCase& c) { c.left.file("s", ""), Socket(c.right, "s"); },
+     .resultLog = Line("IOerr./s"),
+     .errorLog = Line("I/O Error reading {R}/s"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "CharDeviceLeftFifoRight",
+     .build = [](FaultCase& c) { CharDevice(c.left, "c"), Fifo(c.right, "c"); },
+     .resultLog = Line("IOerr./c"),
+     .errorLog = Line("I/O Error reading {L}/c") + Line("I/O Error reading {R}/c"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+    {.name = "FileLeftFifoRight",
+     .build = [](FaultCase& c) { c.left.file("p", "abc"), Fifo(c.right, "p"); },
+     .resultLog = Line(">    ./p"),
+     .counters = "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+    {.name = "SocketLeftFileRight",
+     .build = [](FaultCase& c) { Socket(c.left, "s"), c.right.file("s", "abc"); },
+     .resultLog = Line("<    ./s"),
+     .counters = "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+    {.name = "SpecialFilesLeftOnly",
+     .build = [](FaultCase& c) { Fifo(c.left, "p"), Socket(c.left, "s"), CharDevice(c.left, "c"); },
+     .resultLog = Line("!    ./p") + Line("!    ./s") + Line("!    ./c"),
+     .counters = "FilesDone=3 DirsDone=1 FilesNotFound=3"},
+
+    // --- Links: every run ends, no cycle is entered, nothing is counted twice ---
+    {.name = "LinksBothSides",
+     .build = [](FaultCase& c) { Links(c.left), Links(c.right); },
+     .resultLog = Line("IOerr./dangling"),
+     .errorLog = Line("I/O Error reading {L}/dangling") + Line("I/O Error reading {R}/dangling"),
+     .counters = "FilesDone=5 BytesDone=19 DirsDone=10 FilesOK=4 IOErrors=1 BytesCompared=12"},
+    {.name = "LinksLeftOnly",
+     .build = [](FaultCase& c) { Links(c.left); },
+     .resultLog = Line("!    ./f") + Line("!    ./flink") + Line("!    ./d/") +
+                  Line("!    ./dlink/") + Line("!    ./dangling") + Line("!    ./loop/") +
+                  Line("!    ./a/") + Line("!    ./b/"),
+     .counters = "FilesDone=5 BytesDone=19 DirsDone=10 FilesNotFound=5 DirsNotFound=9"},
+
+    // --- Permissions, for a user they stop: the run goes on ---
+    {.name = "UnreadableFileLeft",
+     .build =
+         [](FaultCase& c) {
+             SameFile(c, "f", "abc");
+             chmod(c.left.path("f").c_str(), 0);
+         },
+     .runner = Runner::Unprivileged,
+     .resultLog = Line("IOerr./f"),
+     .errorLog = Line("I/O Error reading {L}/f"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=1 IOErrors=1"},
+    {.name = "UnreadableFileRight",
+     .build =
+         [](FaultCase& c) {
+             SameFile(c, "f", "abc");
+             chmod(c.right.path("f").c_str(), 0);
+         },
+     .runner = Runner::Unprivileged,
+     .resultLog = Line("IOerr./f"),
+     .errorLog = Line("I/O Error reading {R}/f"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=1 IOErrors=1"},
+    {.name = "UnreadableDirectoryLeft",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.left.path("u").c_str(), 0);
+         },
+     .runner = Runner::Unprivileged,
+     .counters = "DirsDone=2"},
+    {.name = "UnreadableDirectoryRight",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.right.path("u").c_str(), 0);
+         },
+     .runner = Runner::Unprivileged,
+     .resultLog = Line("!    ./u/x"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
+    {.name = "SearchOnlyDirectoryLeft",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.left.path("u").c_str(), 0111);
+         },
+     .runner = Runner::Unprivileged,
+     .counters = "DirsDone=2"},
+    {.name = "SearchOnlyDirectoryRight",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.right.path("u").c_str(), 0111);
+         },
+     .runner = Runner::Unprivileged,
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesOK=1 BytesCompared=3"},
+    {.name = "ErrorLogMadeReadOnlyDuringRun",
+     .build = [](FaultCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name p", 1,
+                [](FaultCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
+         },
+     .runner = Runner::Unprivileged,
+     .failure = "Permission denied"},
+
+    // --- Names: one log line each, control bytes escaped, the rest byte for byte ---
+    {.name = "OddNames",
+     .build =
+         [](FaultCase& c) {
+             for (const char* name : {"new\nline", "car\rriage", "tab\there", "esc\033ape",
+                                      "bad\xff\xfeutf8", "star*", "what?", "-dash", "back\\slash"})
+                 c.left.file(name, "x");
+             c.left.file(std::string(255, 'n'), "x");
+         },
+     .resultLog = Line("!    ./new\\012line") + Line("!    ./car\\015riage") +
+                  Line("!    ./tab\\011here") + Line("!    ./esc\\033ape") +
+                  Line("!    ./bad\xff\xfeutf8") + Line("!    ./star*") + Line("!    ./what?") +
+                  Line("!    ./-dash") + Line("!    ./back\\slash") +
+                  Line("!    ./" + std::string(255, 'n')),
+     .counters = "FilesDone=10 BytesDone=10 DirsDone=1 FilesNotFound=10"},
+    {.name = "ControlNameDirectoryIsEntered",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("dir\nx"), c.right.dir("dir\nx");
+             c.left.file("dir\nx/f", "aaa"), c.right.file("dir\nx/f", "bbb");
+         },
+     .resultLog = Line("<>   ./dir\\012x/f"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesDifferent=1 BytesCompared=3"},
+    {.name = "ControlNameInErrorLog",
+     .build = [](FaultCase& c) { Fifo(c.left, "p\tq"), Fifo(c.right, "p\tq"); },
+     .resultLog = Line("IOerr./p\\011q"),
+     .errorLog = Line("I/O Error reading {L}/p\\011q") + Line("I/O Error reading {R}/p\\011q"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
+
+    // --- A file changed between its listing and its comparison: never equal ---
+    {.name = "FileShrinksAfterListing",
+     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name f", 1, [](FaultCase& c) { truncate(c.left.path("f").c_str(), 50); });
+         },
+     .resultLog = Line("<>   ./f"),
+     .counters = "FilesDone=1 BytesDone=50 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
+    {.name = "FileGrowsAfterListing",
+     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name f", 1, [](FaultCase& c) {
+                 int fd = open(c.left.path("f").c_str(), O_WRONLY | O_APPEND);
+                 EXPECT_EQ(write(fd, std::string(50, 'a').data(), 50), 50);
+                 close(fd);
+             });
+         },
+     .resultLog = Line("<>   ./f"),
+     .counters = "FilesDone=1 BytesDone=150 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
+    {.name = "FileVanishesAfterListing",
+     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name f", 1, [](FaultCase& c) { unlink(c.left.path("f").c_str()); });
+         },
+     .resultLog = Line("IOerr./f"),
+     .errorLog = Line("I/O Error reading {L}/f"),
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 IOErrors=1"},
+
+    // --- 5 GiB sparse files: counters beyond 2^32, the gauge at 100, STOP within blocks ---
+    {.name = "Sparse5GiBEqualQuick",
+     .build =
+         [](FaultCase& c) {
+             MakeSparse(c.left.path("big"), FiveGiB, 0),
+                 MakeSparse(c.right.path("big"), FiveGiB, 0);
+         },
+     .options = {.quick = true, .countFirst = true},
+     .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
+                 "DirsDone=1 FilesOK=1 BytesCompared=5368709120",
+     .extra = ExpectGaugeFull},
+    {.name = "Sparse5GiBLastByteDiffers",
+     .build =
+         [](FaultCase& c) {
+             MakeSparse(c.left.path("big"), FiveGiB, 'x'),
+                 MakeSparse(c.right.path("big"), FiveGiB, 0);
+         },
+     .options = {.countFirst = true},
+     .resultLog = Line("<>   ./big"),
+     .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
+                 "DirsDone=1 FilesDifferent=1 BytesCompared=5368709120",
+     .extra = ExpectGaugeFull},
+    {.name = "StopDuring5GiBFile",
+     .build =
+         [](FaultCase& c) {
+             MakeSparse(c.left.path("big"), FiveGiB, 0),
+                 MakeSparse(c.right.path("big"), FiveGiB, 0);
+         },
+     .fault =
+         [](FaultCase& c) {
+             // The counters of Execute come first; then one per block.
+             On(c, "counters", 4, [](FaultCase&) { RequestStop(); });
+         },
+     .counters = "FilesDone=1 BytesDone=49152 DirsDone=1 FilesOK=1 BytesCompared=49152"},
+
+    // --- Paths longer than PATH_MAX, and depth that would exhaust descriptors ---
+    {.name = "DeepTreeBeyondPathMax",
+     .build = [](FaultCase& c) { DeepPair(c, 60, Name90); },
+     .fault = SampleDescriptors,
+     .resultLog = Line("<>   ./" + Deep(60, Name90) + "bottom") +
+                  Line("!    ./" + Deep(60, Name90) + "only-left") +
+                  Line("IOerr./" + Deep(60, Name90) + "pipe"),
+     .errorLog = Line("I/O Error reading {L}/" + Deep(60, Name90) + "pipe") +
+                 Line("I/O Error reading {R}/" + Deep(60, Name90) + "pipe"),
+     .counters = "FilesDone=63 BytesDone=66 DirsDone=61 FilesOK=60 FilesDifferent=1 "
+                 "FilesNotFound=1 IOErrors=1 BytesCompared=64",
+     .extra = ExpectDescriptorsBounded},
+    {.name = "TreeThousandLevelsDeep",
+     .build = [](FaultCase& c) { DeepPair(c, 1000, "d"); },
+     .fault = SampleDescriptors,
+     .resultLog = Line("<>   ./" + Deep(1000, "d") + "bottom") +
+                  Line("!    ./" + Deep(1000, "d") + "only-left") +
+                  Line("IOerr./" + Deep(1000, "d") + "pipe"),
+     .errorLog = Line("I/O Error reading {L}/" + Deep(1000, "d") + "pipe") +
+                 Line("I/O Error reading {R}/" + Deep(1000, "d") + "pipe"),
+     .counters = "FilesDone=1003 BytesDone=1006 DirsDone=1001 FilesOK=1000 FilesDifferent=1 "
+                 "FilesNotFound=1 IOErrors=1 BytesCompared=1004",
+     .extra = ExpectDescriptorsBounded},
+
+    // --- The logs themselves fail, or change, during the run ---
+    {.name = "ResultLogOnFullDisk",
+     .build = [](FaultCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
+     .fault = [](FaultCase& c) { c.window.setLogNames("/dev/full", c.logs.path("talvo.err")); },
+     .resultLog = std::nullopt,
+     .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
+     .failure = "No space left on device"},
+    {.name = "ResultLogDeletedDuringRun",
+     .build = [](FaultCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name ", 1, [](FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); });
+         },
+     .resultLog = "<missing>",
+     .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
+     .failure = "No such file or directory"},
+    {.name = "ErrorLogReplacedByDirectoryDuringRun",
+     .build =
+         [](FaultCase& c) {
+             Fifo(c.left, "p1"), Fifo(c.right, "p1"), Fifo(c.left, "p2"), Fifo(c.right, "p2");
+         },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name ", 2, [](FaultCase& c) {
+                 rename(c.logs.path("talvo.err").c_str(), c.logs.path("talvo.err.old").c_str());
+                 mkdir(c.logs.path("talvo.err").c_str(), 0755);
+             });
+         },
+     .resultLog = Line("IOerr./{1}"),
+     .errorLog = std::nullopt,
+     .counters = "FilesDone=1 IOErrors=1",
+     .failure = "Is a directory",
+     .extra =
+         [](FaultCase& c, const RunResult&) {
+             ExpectSameLines(
+                 c.logs.read("talvo.err.old"),
+                 c.Expand(Line("I/O Error reading {L}/{1}") + Line("I/O Error reading {R}/{1}")),
+                 "the error log before it was replaced");
+         }},
+    {.name = "LogFileBoxChangedDuringRun",
+     .build =
+         [](FaultCase& c) {
+             c.left.file("a", "x"), c.left.file("b", "x"), c.logs.file("other.log", "kept\r\n");
+         },
+     .fault =
+         [](FaultCase& c) {
+             On(c, "name ", 2, [](FaultCase& c) {
+                 c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
+             });
+         },
+     .resultLog = Line("!    ./{1}"),
+     .counters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesNotFound=2",
+     .extra =
+         [](FaultCase& c, const RunResult&) {
+             EXPECT_EQ(c.logs.read("other.log"), c.Expand("kept\r\n" + Line("!    ./{2}")));
+         }},
+
+    // --- A read that the kernel fails, on the real program ---
+    {.name = "ReadFailsUnderStrace",
+     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
+     .runner = Runner::BenchUnderStrace,
+     .counters = "BytesDone=32768 BytesCompared=32768",
+     .failure = "Input/output error",
+     .extra = [](FaultCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
+};
+
+class FaultSuite : public testing::TestWithParam<FaultRow> {};
+
+TEST_P(FaultSuite, Row) {
+    const FaultRow& row = GetParam();
+    FaultCase c;
+    row.build(c);
+    c.left.setTime("", T);
+    c.right.setTime("", T);
+    if (row.fault)
+        row.fault(c);
+    RunResult r = row.runner == Runner::Engine         ? RunInProcess(c, row.options)
+                  : row.runner == Runner::Unprivileged ? RunUnprivileged(c, row.options)
+                                                       : RunBenchWithFailingRead(c, "f");
+    c.window.onEvent = nullptr;
+    if (!r.skip.empty())
+        GTEST_SKIP() << r.skip;
+    EXPECT_EQ(r.completions, 1);
+    EXPECT_EQ(r.errors, row.failure.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{row.failure});
+    if (row.counters) {
+        EXPECT_EQ(r.counters, *row.counters);
+    }
+    for (const auto& [log, expected] :
+         {std::pair{"talvo.log", row.resultLog}, std::pair{"talvo.err", row.errorLog}}) {
+        std::string bytes = c.logs.read(log);
+        struct stat st {};
+        bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (expected && *expected == "<missing>")
+            EXPECT_FALSE(regular) << log << " should be gone";
+        else if (expected)
+            ExpectSameLines(bytes, c.Expand(*expected), log);
+        else if (regular)
+            WholeLines(bytes, log);
+    }
+    if (row.extra)
+        row.extra(c, r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultSuite, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<FaultRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
