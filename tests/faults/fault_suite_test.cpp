@@ -7,6 +7,7 @@
 
 #include "engine/Run.h"
 #include "platform/fs.h"
+#include "platform/thread.h"
 #include "tests/faults/FaultRunners.h"
 
 #include <cstdio>
@@ -123,6 +124,30 @@ void ExpectGaugeFull(FaultCase& c, const RunResult&) {
     EXPECT_EQ(c.window.gauge, 100);
     EXPECT_EQ(c.window.counters[4], FiveGiB); // Bytes Compared, as the box got it
     EXPECT_EQ(c.window.counters[5], FiveGiB); // Total Bytes
+}
+
+// A hundred runs in a row, alternating FULL and QUICK, every third stopped after its first
+// block: no descriptor may stay open, and resident memory may grow only by a little slack.
+void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
+    constexpr long SlackKiB = 8 * 1024;
+    const int descriptorsBefore = OpenDescriptors();
+    const long residentBefore = ResidentKiB();
+    for (int i = 0; i < 100; ++i) {
+        c.window.clearEvents();
+        c.window.names.clear();
+        c.window.onEvent = nullptr;
+        if (i % 3 == 0)
+            On(c, "counters", 2, [](FaultCase&) { RequestStop(); });
+        RunOutcome outcome =
+            RunToEnd(c.window, c.left.root(), c.right.root(), {.quick = i % 2 == 1});
+        ASSERT_EQ(outcome.completions, 1) << "run " << i;
+        ASSERT_TRUE(outcome.errors.empty()) << "run " << i << ": " << outcome.errors[0];
+    }
+    c.window.onEvent = nullptr;
+    EXPECT_EQ(TThread::LiveCount(), 0);
+    EXPECT_EQ(Directory::HeldCount(), 0);
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
+    EXPECT_LE(ResidentKiB(), residentBefore + SlackKiB);
 }
 
 const FaultRow Rows[] = {
@@ -422,6 +447,20 @@ const FaultRow Rows[] = {
          [](FaultCase& c, const RunResult&) {
              EXPECT_EQ(c.logs.read("other.log"), c.Expand("kept\r\n" + Line("!    ./{2}")));
          }},
+
+    // --- Many runs in one process ---
+    {.name = "HundredRunsInARow",
+     .build =
+         [](FaultCase& c) {
+             SameFile(c, "big", std::string(3 * 16384 + 5, 'b'));
+             c.left.file("diff", "left"), c.right.file("diff", "rite");
+             c.left.dir("gone"), c.left.file("gone/x", "x");
+             c.left.dir("both"), c.right.dir("both"), SameFile(c, "both/y", "y");
+         },
+     .resultLog = Line("<>   ./diff") + Line("!    ./gone/"),
+     .counters = "FilesDone=4 BytesDone=49163 DirsDone=3 FilesOK=2 FilesDifferent=1 "
+                 "FilesNotFound=1 DirsNotFound=1 BytesCompared=49162",
+     .extra = HundredRunsLeakNothing},
 
     // --- A read that the kernel fails, on the real program ---
     {.name = "ReadFailsUnderStrace",
