@@ -118,3 +118,15 @@ struct EngineCase {
         return {from.empty() ? at : at + 1, all.end()};
     }
 };
+
+// Table rows print as their names. (Every unnamed namespace of a file is one namespace, so the
+// rows that the tests declare in theirs find this.)
+namespace {
+template <class Case>
+requires requires(const Case& c) {
+    std::string(c.name);
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+} // namespace

@@ -1,0 +1,260 @@
+// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails,
+// logs that go away or change name while the run goes on, and runs one after another.
+
+#include "engine/Run.h"
+#include "platform/IOError.h"
+#include "tests/engine/EngineCase.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+constexpr time_t T = TempTree::DefaultTime;
+constexpr size_t Block = 16384;
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A pair of equal three-block files inside d, whose times would give d a line of its own.
+void BuildLongPairInD(EngineCase& c) {
+    c.left.dir("d", T + 2);
+    c.left.file("d/big", std::string(3 * Block, 'a'));
+    c.right.dir("d");
+    c.right.file("d/big", std::string(3 * Block, 'a'));
+}
+
+struct ReadFaultCase {
+    const char* name;
+    int read;                        // which read fails: left and right alternate, pass by pass
+    int64_t bytesCompared;           // what the passes before the failure counted
+    std::vector<std::string> events; // after "name big"
+};
+
+const std::string EIOText = "Input/output error";
+
+const ReadFaultCase readFaultCases[] = {
+    {"LeftReadOfTheFirstPass", 1, 0, {"error " + EIOText}},
+    {"RightReadOfTheFirstPass", 2, 0, {"error " + EIOText}},
+    {"LeftReadOfTheSecondPass", 3, Block, {"counters", "error " + EIOText}},
+    {"RightReadOfTheSecondPass", 4, Block, {"counters", "error " + EIOText}},
+};
+
+class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
+
+// The failure ends the run at once: the pair is not counted, d gets no line, the failure is
+// shown, the run still completes once, and both files are closed.
+TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
+    const ReadFaultCase& rc = GetParam();
+    EngineCase c;
+    BuildLongPairInD(c);
+    int descriptors = OpenDescriptors();
+    SetReadFault(rc.read, EIO);
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
+    EXPECT_EQ(c.EventsAfter("name big"), rc.events);
+    EXPECT_EQ(c.Log(), "");
+    EXPECT_EQ(c.Err(), "");
+    const std::string bytes = std::to_string(rc.bytesCompared);
+    EXPECT_EQ(NonZeroCounters(),
+              rc.bytesCompared == 0 ? "" : "BytesDone=" + bytes + " BytesCompared=" + bytes);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(TThread::LiveCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, ReadFault, testing::ValuesIn(readFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CloseFault : public testing::TestWithParam<int> {};
+
+// A failed close of either file, after the whole pair was read, ends the run the same way.
+TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
+    EngineCase c;
+    BuildLongPairInD(c);
+    int descriptors = OpenDescriptors();
+    SetCloseFault(GetParam(), EIO);
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
+    EXPECT_EQ(c.EventsAfter("name big"),
+              (std::vector<std::string>{"counters", "counters", "counters", "counters",
+                                        "error " + EIOText}));
+    EXPECT_EQ(c.Log(), "");
+    EXPECT_EQ(NonZeroCounters(), "BytesDone=49152 BytesCompared=49152");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, CloseFault, testing::Values(1, 2), [](const auto& info) {
+    return info.param == 1 ? std::string("LeftFile") : std::string("RightFile");
+});
+
+struct StartFailureCase {
+    const char* name;
+    const char* logName; // in the logs folder; "" stays empty
+    const char* errName;
+    const char* description;
+    const char* logAfter; // what talvo.log and talvo.err hold afterwards; each held "old" before
+    const char* errAfter;
+};
+
+const StartFailureCase startFailureCases[] = {
+    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", "No such file or directory", "old",
+     "old"},
+    {"ResultLogIsADirectory", "folder", "talvo.err", "Is a directory", "old", "old"},
+    {"ResultLogNameEmpty", "", "talvo.err", "No such file or directory", "old", "old"},
+    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", "No such file or directory", "",
+     "old"},
+};
+
+class StartFailure : public testing::TestWithParam<StartFailureCase> {};
+
+// A log that cannot be created makes StartRun throw before any worker exists; the result log is
+// created first, and the error log is not touched when that fails.
+TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
+    const StartFailureCase& sc = GetParam();
+    EngineCase c;
+    c.left.file("x", "1");
+    c.logs.dir("folder");
+    Write(c.logs.path("talvo.log"), "old");
+    Write(c.logs.path("talvo.err"), "old");
+    auto name = [&](const char* n) { return *n ? c.logs.path(n) : std::string(); };
+    RunState.FilesDone = 7; // left from an earlier run
+    CallLoop loop;
+    int completions = 0;
+    try {
+        StartRun(false, false, c.left.root(), c.right.root(), name(sc.logName), name(sc.errName),
+                 loop, [&](TThread&) { ++completions; });
+        ADD_FAILURE() << "StartRun did not throw";
+    } catch (const IOError& e) {
+        EXPECT_STREQ(e.what(), sc.description);
+    }
+    EXPECT_EQ(TThread::LiveCount(), 0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(c.window.events(), std::vector<std::string>{});
+    EXPECT_EQ(NonZeroCounters(), "") << "the counters are zeroed before the logs";
+    EXPECT_EQ(c.logs.read("talvo.log"), sc.logAfter);
+    EXPECT_EQ(c.logs.read("talvo.err"), sc.errAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, StartFailure, testing::ValuesIn(startFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The second run starts from zero and empty logs; the I/O status stays set once an error line
+// has been written.
+TEST(Run, TwoRunsInARow) {
+    EngineCase first;
+    first.left.fifo("p");
+    first.right.fifo("p");
+    first.left.file("x", "123");
+    RunState.LastIOStatus = 0;
+    first.Run();
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=2 BytesDone=3 DirsDone=1 FilesNotFound=1 IOErrors=1");
+    EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
+
+    TempTree left, right;
+    left.file("same", "abc");
+    right.file("same", "abc");
+    RunOutcome outcome = RunToEnd(first.window, left.root(), right.root());
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(first.Log(), "");
+    EXPECT_EQ(first.Err(), "");
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=3 DirsDone=1 FilesOK=1 BytesCompared=3");
+    EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
+    EXPECT_TRUE(first.window.ioError) << "the status box still shows the I/O error";
+}
+
+// Both boxes naming one file: it holds the result and the error lines in the order written.
+TEST(Run, BothLogsInOneFile) {
+    EngineCase c;
+    c.left.fifo("p");
+    c.right.fifo("p");
+    Write(c.logs.path("one.log"), "old");
+    c.window.setLogNames(c.logs.path("one.log"), c.logs.path("one.log"));
+    c.Run();
+    EXPECT_EQ(c.logs.read("one.log"), c.Expand("I/O Error reading {L}/p\r\n"
+                                               "I/O Error reading {R}/p\r\n"
+                                               "IOerr./p\r\n"));
+}
+
+// The names are taken anew for every line: a result log deleted, or a box changed to a file
+// that does not exist, fails the next line, which ends the run; nothing is created.
+struct GoneLogCase {
+    const char* name;
+    std::function<void(EngineCase& c)> act; // at the name of the file whose line comes next
+    const char* gone;                       // the file that must not exist afterwards
+};
+
+const GoneLogCase goneLogCases[] = {
+    {"ResultLogDeleted", [](EngineCase& c) { std::remove(c.logs.path("talvo.log").c_str()); },
+     "talvo.log"},
+    {"LogFileBoxNamesAMissingFile",
+     [](EngineCase& c) {
+         c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
+     },
+     "other.log"},
+};
+
+class GoneLog : public testing::TestWithParam<GoneLogCase> {};
+
+TEST_P(GoneLog, TheNextLineEndsTheRun) {
+    const GoneLogCase& gc = GetParam();
+    EngineCase c;
+    c.left.dir("d", T + 2);
+    c.left.file("d/x", "1");
+    c.right.dir("d");
+    c.window.onRecord = [&](const std::string& event) {
+        if (event == "name x")
+            gc.act(c);
+    };
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
+    EXPECT_EQ(c.EventsAfter("name x"),
+              (std::vector<std::string>{"counters", "error No such file or directory"}));
+    EXPECT_EQ(c.logs.read(gc.gone), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, GoneLog, testing::ValuesIn(goneLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An error log deleted during the run: the status is recorded before the line fails.
+TEST(Run, ErrorLogDeletedDuringTheRun) {
+    EngineCase c;
+    c.left.fifo("p");
+    c.right.fifo("p");
+    c.window.onRecord = [&](const std::string& event) {
+        if (event == "name p")
+            std::remove(c.logs.path("talvo.err").c_str());
+    };
+    RunState.LastIOStatus = 0;
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
+    EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
+    EXPECT_EQ(c.Log(), "");
+    EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
+}
+
+// The Log File box changed during the run to another existing file: later lines are appended
+// to it after what it held, earlier lines stay where they were written.
+TEST(Run, LogFileBoxChangedToAnotherFile) {
+    EngineCase c;
+    c.left.dir("d", T + 2);
+    c.left.file("d/x", "1");
+    c.right.dir("d");
+    Write(c.logs.path("other.log"), "before\r\n");
+    const std::string dDone = "lists " + c.left.path("d/") + " " + c.right.path("d/");
+    c.window.onRecord = [&](const std::string& event) {
+        if (event == dDone)
+            c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
+    };
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
+    EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
+}
+
+} // namespace
