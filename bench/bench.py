@@ -12,7 +12,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME = "/usr/bin/time"
-PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor"]
+PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor", "floor --checks"]
 OURS = ["talvo-bench full", "talvo-bench nodisplay", "talvo-bench quick", "window full"]
 
 
@@ -74,7 +74,11 @@ class Bench:
             tools.append(("cmp", ["bash", "-c", loop, "cmp", left, right], None))
         tools.append(("rsync -rn", ["rsync", "-rn", left + "/", right + "/"], None))
         tools.append(("rsync -rnc", ["rsync", "-rnc", left + "/", right + "/"], None))
-        tools.append(("talvo-floor", [os.path.join(self.bin, "talvo-floor"), left, right], None))
+        floor = os.path.join(self.bin, "talvo-floor")
+        tools.append(("talvo-floor", [floor, left, right], None))
+        # The floor plus the calls the program cannot leave out: the lookup on the right and the
+        # regular-file check after each open.
+        tools.append(("floor --checks", [floor, "--checks", left, right], None))
         return tools
 
     def measure(self, setname, left, right, files, size, only=None):
@@ -92,6 +96,10 @@ class Bench:
                     seconds = reported_seconds(out)
                 if name.startswith("talvo-bench") or name.startswith("window"):
                     check_identical(name, out, files)
+                if "floor" in name and not out.startswith(f"files {files} "):
+                    sys.exit(f"{name} did not see every file: {out}")
+                if "floor" in name and "different 0 unopened 0" not in out:
+                    sys.exit(f"{name} did not compare every file alike: {out}")
                 if round_ > 0:
                     times[name].append(seconds)
                     rss[name].append(peak)

@@ -1,6 +1,9 @@
 // The least a full compare of two trees can cost: walk the left tree, and for each regular file
 // open its partner on the right, read both in 16384-byte blocks and compare them. No logs, no
 // counters, no display. The benchmark measures the program against this.
+//
+// With --checks it also does the per-file calls that the program cannot leave out: the lookup of
+// the name on the right, and the check after each open that the file is a regular file.
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +25,7 @@ struct Totals {
     long long bytes = 0;
 };
 
+bool withChecks = false;
 char leftBuffer[BlockSize];
 char rightBuffer[BlockSize];
 
@@ -34,29 +38,43 @@ ssize_t ReadBlock(int fd, char* buffer) {
     return got;
 }
 
+bool IsRegular(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CompareContents(int left, int right, Totals& totals) {
+    for (;;) {
+        ssize_t l = ReadBlock(left, leftBuffer);
+        ssize_t r = ReadBlock(right, rightBuffer);
+        if (l < 0 || r < 0) {
+            ++totals.unopened;
+            return;
+        }
+        totals.bytes += l;
+        if (l != r || std::memcmp(leftBuffer, rightBuffer, static_cast<size_t>(l)) != 0) {
+            ++totals.different;
+            return;
+        }
+        if (l == 0)
+            return;
+    }
+}
+
 void ComparePair(int leftDir, int rightDir, const char* name, Totals& totals) {
     ++totals.files;
+    struct stat st {};
+    if (withChecks && (rightDir < 0 || fstatat(rightDir, name, &st, 0) != 0)) {
+        ++totals.unopened;
+        return;
+    }
     int left = openat(leftDir, name, O_RDONLY | O_CLOEXEC);
     int right = rightDir < 0 ? -1 : openat(rightDir, name, O_RDONLY | O_CLOEXEC);
-    if (left < 0 || right < 0) {
+    bool open = left >= 0 && right >= 0 && (!withChecks || (IsRegular(left) && IsRegular(right)));
+    if (open)
+        CompareContents(left, right, totals);
+    else
         ++totals.unopened;
-    } else {
-        for (;;) {
-            ssize_t l = ReadBlock(left, leftBuffer);
-            ssize_t r = ReadBlock(right, rightBuffer);
-            if (l < 0 || r < 0) {
-                ++totals.unopened;
-                break;
-            }
-            totals.bytes += l;
-            if (l != r || std::memcmp(leftBuffer, rightBuffer, static_cast<size_t>(l)) != 0) {
-                ++totals.different;
-                break;
-            }
-            if (l == 0)
-                break;
-        }
-    }
     if (left >= 0)
         close(left);
     if (right >= 0)
@@ -98,8 +116,13 @@ void CompareDirs(int leftDir, int rightDir, Totals& totals) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--checks") == 0) {
+        withChecks = true;
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: talvo-floor LEFT RIGHT\n");
+        std::fprintf(stderr, "usage: talvo-floor [--checks] LEFT RIGHT\n");
         return 2;
     }
     int left = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -34,7 +34,8 @@ mkdir -p "$folder"
 folder="$(cd "$folder" && pwd)"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # The benchmark needs no tests; leaving them out keeps its build quick.
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 fi
 targets=(talvo-bench talvo-bench-nodisplay talvo-floor)
 if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^talvo-window-bench:'; then
