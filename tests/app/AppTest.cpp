@@ -1,0 +1,135 @@
+#include "tests/app/AppTest.h"
+
+#include "engine/RunState.h"
+#include "platform/fs.h"
+#include "report/Display.h"
+#include "tests/support/TempTree.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+ErrorBoxWatcher::ErrorBoxWatcher() {
+    connect(&timer_, &QTimer::timeout, this, &ErrorBoxWatcher::Check);
+    timer_.start(5);
+}
+
+void ErrorBoxWatcher::Check() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    texts << box->text();
+    pointerNormalEachTime = pointerNormalEachTime && QApplication::overrideCursor() == nullptr;
+    box->button(QMessageBox::Ok)->click();
+}
+
+CompletionCounter::CompletionCounter(QWidget* button) {
+    button->installEventFilter(this);
+}
+
+bool CompletionCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled())
+        ++count;
+    return false;
+}
+
+ShownForm::ShownForm() : form(std::make_unique<TForm1>()) {
+    boxes = std::make_unique<ErrorBoxWatcher>();
+    completions = std::make_unique<CompletionCounter>(form->Button1);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("the window was not exposed");
+}
+
+ShownForm::~ShownForm() {
+    completions.reset();
+    form.reset();
+}
+
+QString CounterBoxes(const TForm1& form) {
+    QLineEdit* const boxes[] = {form.Edit5,  form.Edit6,  form.Edit7,  form.Edit8,  form.Edit9,
+                                form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14,
+                                form.Edit15, form.Edit16, form.Edit17};
+    QStringList texts;
+    for (QLineEdit* box : boxes)
+        texts << box->objectName() + '=' + box->text();
+    return texts.join(' ');
+}
+
+QString RunStateAsBoxes() {
+    const TRunState& s = RunState;
+    const int64_t values[] = {s.FilesDone,     s.FilesOK,    s.FilesDifferent, s.TotalFiles,
+                              s.BytesCompared, s.TotalBytes, s.FilesDiffAttr,  s.FilesNotFound,
+                              s.IOErrors,      s.TotalDirs,  s.DirsNotFound,   s.BytesDone,
+                              s.DirsDone};
+    QStringList texts;
+    for (int i = 0; i < 13; ++i)
+        texts
+            << QString("Edit%1=%2").arg(i + 5).arg(QString::fromStdString(CounterText(values[i])));
+    return texts.join(' ');
+}
+
+std::string InListingOrder(const std::string& dir,
+                           const std::map<std::string, std::string>& lines) {
+    std::string log;
+    DirListing listing(dir);
+    DirEntry entry;
+    while (listing.Next(entry))
+        if (auto it = lines.find(entry.name); it != lines.end())
+            log += it->second;
+    return log;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+QString Visible(const std::string& line) {
+    QString shown;
+    for (unsigned char c : line)
+        shown += c == '\r'               ? QString("\\r")
+                 : c < 0x20 || c >= 0x7F ? QString("\\x%1").arg(c, 2, 16, QChar('0'))
+                                         : QString(QChar(c));
+    return shown;
+}
+
+} // namespace
+
+QString LogDifference(const std::string& expected, const std::string& actual) {
+    if (expected == actual)
+        return {};
+    const auto want = Lines(expected), got = Lines(actual);
+    QString diff = "log differs (- expected, + actual):\n";
+    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const bool same = i < want.size() && i < got.size() && want[i] == got[i];
+        if (same) {
+            diff += "  " + Visible(want[i]) + '\n';
+            continue;
+        }
+        if (i < want.size())
+            diff += "- " + Visible(want[i]) + '\n';
+        if (i < got.size())
+            diff += "+ " + Visible(got[i]) + '\n';
+    }
+    if (want == got) // the lines agree: the difference is a missing final newline
+        diff += "(the last line ends differently)\n";
+    return diff;
+}
+
+void SparseFile(const std::string& path, long long size) {
+    std::filesystem::resize_file(path, size);
+    struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}

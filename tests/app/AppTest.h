@@ -1,0 +1,60 @@
+#pragma once
+
+// What the window tests share: a fresh window per test, a watcher that answers error boxes, a
+// count of completions, and byte-exact log comparison with a readable difference.
+
+#include "app/Form1.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+
+// Answers every error box that opens while it lives, noting its text and whether the pointer was
+// the normal one at that moment.
+class ErrorBoxWatcher : public QObject {
+public:
+    ErrorBoxWatcher();
+    QStringList texts;
+    bool pointerNormalEachTime = true;
+
+private:
+    void Check();
+    QTimer timer_;
+};
+
+// Counts how often Button1 comes back enabled: one per completion the window handled.
+class CompletionCounter : public QObject {
+public:
+    explicit CompletionCounter(QWidget* button);
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A window shown offscreen, as the program shows it, with a watcher and a counter attached.
+struct ShownForm {
+    ShownForm();
+    ~ShownForm();
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ErrorBoxWatcher> boxes;
+    std::unique_ptr<CompletionCounter> completions;
+};
+
+// The thirteen counter boxes' texts, "Edit5=3 Edit6=1 ...".
+QString CounterBoxes(const TForm1& form);
+// The thirteen counters of the run state as the boxes would show them.
+QString RunStateAsBoxes();
+
+// The lines of a log for the left directory's top entries, in the order the file system lists
+// them: each name of lines that the listing yields contributes its line.
+std::string InListingOrder(const std::string& dir, const std::map<std::string, std::string>& lines);
+
+// "" when equal, else a line-by-line difference with control bytes made visible.
+QString LogDifference(const std::string& expected, const std::string& actual);
+
+// Makes a file of size bytes that takes no room on disk, then gives it the time of TempTree.
+void SparseFile(const std::string& path, long long size);

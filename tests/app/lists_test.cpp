@@ -1,0 +1,121 @@
+// The drive boxes and the directory lists as the user moves them, and a name that is not UTF-8.
+
+#include "tests/app/AppTest.h"
+
+#include "platform/IOError.h"
+#include "platform/widgets/Volumes.h"
+#include "tests/support/TempTree.h"
+
+#include <QTest>
+#include <filesystem>
+
+namespace {
+
+constexpr int RunTimeout = 30000;
+
+QListWidgetItem* ItemFor(DirectoryListBox* list, const std::string& path) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toByteArray().toStdString() == path)
+            return list->item(i);
+    return nullptr;
+}
+
+// Picks the drive box's item for root as a user does, which raises its OnChange.
+void ChooseDrive(DriveComboBox* box, const std::string& root) {
+    const int index = box->findData(QByteArray::fromStdString(root));
+    QVERIFY2(index >= 0, root.c_str());
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+class ListsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { shown_ = std::make_unique<ShownForm>(); }
+    void cleanup() { shown_.reset(); }
+
+    // The drive the list is on already: the list stays; another drive and back: the list
+    // returns to where it was on that drive.
+    void driveBox() {
+        TempTree t;
+        t.dir("deep");
+        TForm1& f = *shown_->form;
+        const std::string dir = t.path("deep");
+        f.DirectoryListBox1->SetDirectory(dir);
+        ChooseDrive(f.DriveComboBox1, VolumeRootOf(dir));
+        QCOMPARE(f.DirectoryListBox1->Directory(), dir);
+        std::string other;
+        for (const Volume& v : MountedVolumes())
+            if (v.root != VolumeRootOf(dir) &&
+                f.DriveComboBox1->findData(QByteArray::fromStdString(v.root)) >= 0)
+                other = v.root;
+        if (!other.empty()) {
+            ChooseDrive(f.DriveComboBox1, other);
+            QCOMPARE(VolumeRootOf(f.DirectoryListBox1->Directory()), other);
+            ChooseDrive(f.DriveComboBox1, VolumeRootOf(dir));
+            QCOMPARE(f.DirectoryListBox1->Directory(), dir);
+        }
+        QVERIFY(shown_->boxes->texts.isEmpty());
+        QCOMPARE(f.DirectoryListBox2->Directory(), std::filesystem::current_path().string());
+    }
+
+    // A directory gone by the time the window moves a list: the list stays where it is.
+    void moveToMissingDirectory() {
+        TempTree t;
+        TForm1& f = *shown_->form;
+        f.DirectoryListBox1->SetDirectory(t.root());
+        f.DirectoryListBox2->SetDirectory(t.root());
+        const std::string missing = t.path("missing");
+        QVERIFY_THROWS_EXCEPTION(IOError, f.DirectoryListBox1->SetDirectory(missing));
+        f.MoveLists(missing, missing);
+        f.MoveLeftList(missing);
+        QCOMPARE(f.DirectoryListBox1->Directory(), t.root());
+        QCOMPARE(f.DirectoryListBox2->Directory(), t.root());
+        QVERIFY(shown_->boxes->texts.isEmpty());
+    }
+
+    // Shown with replacement characters, entered by its item, compared byte for byte.
+    void nameNotUtf8() {
+        const std::string dirName = "caf\xe9", fileName = "\xff.txt";
+        TempTree left, right, logs;
+        for (TempTree* t : {&left, &right})
+            t->dir(dirName);
+        left.file(dirName + "/" + fileName, "aaaa");
+        right.file(dirName + "/" + fileName, "aaab");
+        TForm1& f = *shown_->form;
+        const std::string cwd = std::filesystem::current_path().string();
+        f.DirectoryListBox1->SetDirectory(left.root());
+        f.DirectoryListBox2->SetDirectory(right.root());
+
+        QListWidgetItem* item = ItemFor(f.DirectoryListBox1, left.path(dirName));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QString("caf") + QChar(QChar::ReplacementCharacter));
+        f.DirectoryListBox1->setCurrentItem(item);
+        QTest::keyClick(f.DirectoryListBox1, Qt::Key_Return);
+        QCOMPARE(f.DirectoryListBox1->Directory(), left.path(dirName));
+        QCOMPARE(f.DriveComboBox1->Drive(), VolumeRootOf(left.path(dirName)));
+        f.DirectoryListBox2->SetDirectory(right.path(dirName));
+        QCOMPARE(std::filesystem::current_path().string(), cwd); // the lists leave it alone
+
+        f.Edit1->setText(QString::fromStdString(logs.path("log")));
+        f.Edit4->setText(QString::fromStdString(logs.path("err")));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Button1->isEnabled(), RunTimeout);
+        const std::string expected = "<>   ./" + fileName + "\r\n";
+        const QString diff = LogDifference(expected, ReadWholeFile(logs.path("log")));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(f.Edit2->text(), QChar(QChar::ReplacementCharacter) + QString(".txt"));
+        QCOMPARE(f.DirectoryListBox1->Directory(), left.path(dirName));
+    }
+
+private:
+    std::unique_ptr<ShownForm> shown_;
+};
+
+QObject* NewListsTest() {
+    return new ListsTest;
+}
+
+#include "lists_test.moc"
