@@ -89,6 +89,40 @@ const WalkCase walkCases[] = {
     {"TopListsOnlyDotAndDotDot", [](TempTree&, TempTree&) {}, "", "", "DirsDone=1"},
     {"FileOnlyOnTheRightIsNeverVisited", [](TempTree&, TempTree& r) { r.file("x", "abc"); }, "", "",
      "DirsDone=1"},
+    // Links to directories are followed; a directory already open further up is not entered.
+    {"LinkToItsOwnDirectory",
+     [](TempTree& l, TempTree& r) {
+         for (TempTree* t : {&l, &r}) {
+             t->file("f", "x");
+             t->symlink("loop", ".");
+             t->setTime("", T); // the followed link's time is the root's
+         }
+     },
+     "", "", "FilesDone=1 BytesDone=1 DirsDone=2 FilesOK=1 BytesCompared=1"},
+    // a/tob/toa and b/toa/tob are the cycles: each lists as empty, and the walk ends.
+    {"TwoDirectoriesLinkingToEachOther",
+     [](TempTree& l, TempTree& r) {
+         for (TempTree* t : {&l, &r}) {
+             t->dir("a");
+             t->file("a/fa", "1");
+             t->symlink("a/tob", "../b");
+             t->dir("b");
+             t->file("b/fb", "22");
+             t->symlink("b/toa", "../a");
+         }
+     },
+     "", "", "FilesDone=4 BytesDone=6 DirsDone=7 FilesOK=4 BytesCompared=6"},
+    {"MissingLinkToItsOwnDirectory", [](TempTree& l, TempTree&) { l.symlink("loop", "."); },
+     "!    ./loop/\r\n", "", "DirsDone=2 DirsNotFound=1"},
+    {"MissingDirectoryLinkingBackUp",
+     [](TempTree& l, TempTree&) {
+         l.dir("m");
+         l.symlink("m/up", "..");
+     },
+     "!    ./m/\r\n", "", "DirsDone=3 DirsNotFound=2"},
+    // The link itself is listed where its target cannot be reached: a file of its target's length.
+    {"DanglingLinkWithoutPartner", [](TempTree& l, TempTree&) { l.symlink("dead", "nowhere"); },
+     "!    ./dead\r\n", "", "FilesDone=1 BytesDone=7 DirsDone=1 FilesNotFound=1"},
     {"TopPairNeverGetsALine",
      [](TempTree& l, TempTree& r) {
          l.file("f", "abc");

@@ -1,0 +1,59 @@
+// Names are bytes from the listing to the logs. A control byte is written as a backslash and
+// three octal digits, so that no name can split or forge a line; every other byte as it is.
+// Lookups match the exact name: "*" and "?" are plain characters.
+
+#include "tests/engine/EngineCase.h"
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string bytes;   // the entry's name
+    std::string written; // how the logs write it
+};
+
+const NameCase nameCases[] = {
+    {"Newline", "a\nb", "a\\012b"},        {"Tab", "a\tb", "a\\011b"},
+    {"CarriageReturn", "a\rb", "a\\015b"}, {"Escape", "\x1b[31mred", "\\033[31mred"},
+    {"Delete", "a\x7f", "a\\177"},         {"NotUtf8", "\xff\xfe\x80", "\xff\xfe\x80"},
+    {"Latin1", "caf\xe9", "caf\xe9"},      {"Star", "a*", "a*"},
+    {"QuestionMark", "a?", "a?"},          {"LeadingDash", "-rf", "-rf"},
+    {"Backslash", "a\\b", "a\\b"},         {"Blanks", " a b ", " a b "},
+};
+
+class Names : public testing::TestWithParam<NameCase> {};
+
+// A left file without partner, beside right files that "a*" and "a?" would match as patterns:
+// one line, the name shown as it is.
+TEST_P(Names, OneLineForAFileWithoutPartner) {
+    const NameCase& nc = GetParam();
+    EngineCase c;
+    c.left.file(nc.bytes, "12");
+    c.right.file("ab", "12");
+    c.right.file("abc", "12");
+    c.Run();
+    EXPECT_EQ(c.Log(), "!    ./" + nc.written + "\r\n");
+    EXPECT_EQ(c.EventsAfter("name " + nc.bytes).front(), "counters");
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=2 DirsDone=1 FilesNotFound=1");
+}
+
+// A pair inside a directory of the same name that cannot be opened: its partner is found by the
+// exact name, and both error lines and the result line write the name the same way.
+TEST_P(Names, ErrorLinesOfAPairThatCannotBeOpened) {
+    const NameCase& nc = GetParam();
+    EngineCase c;
+    for (TempTree* t : {&c.left, &c.right}) {
+        t->dir(nc.bytes);
+        t->fifo(nc.bytes + "/" + nc.bytes);
+    }
+    c.Run();
+    const std::string rel = nc.written + "/" + nc.written;
+    EXPECT_EQ(c.Err(), "I/O Error reading " + c.left.root() + "/" + rel + "\r\n" +
+                           "I/O Error reading " + c.right.root() + "/" + rel + "\r\n");
+    EXPECT_EQ(c.Log(), "IOerr./" + rel + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Names, testing::ValuesIn(nameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
