@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 
+#include <QFontMetricsF>
 #include <QPalette>
 
 namespace {
@@ -31,10 +32,20 @@ template <class W> W* Place(QWidget* parent, const char* name, int x, int y, int
     return widget;
 }
 
+// A label keeps its size; where the face at hand runs a few pixels wider than the one these sizes
+// were made for, its letters move closer instead of its last ones being cut off.
+QFont FittedFace(const QString& text, int width) {
+    QFont font = Face(10, true);
+    const qreal over = QFontMetricsF(font).horizontalAdvance(text) - width;
+    if (over > 0 && text.size() > 1)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -(over + 0.5) / (text.size() - 1));
+    return font;
+}
+
 QLabel* NewLabel(QWidget* parent, const char* name, int x, int y, int w, const char* caption) {
     auto* label = Place<QLabel>(parent, name, x, y, w, 13);
     label->setText(caption);
-    label->setFont(Face(10, true));
+    label->setFont(FittedFace(caption, w));
     SetTextColour(label, QPalette::WindowText, Qt::white);
     label->setAccessibleName(caption);
     return label;
@@ -80,6 +91,8 @@ void TForm1::CreateControls() {
     DriveComboBox1 = Place<DriveComboBox>(this, "DriveComboBox1", 7, 144, 306, 19);
     DirectoryListBox2 = Place<DirectoryListBox>(this, "DirectoryListBox2", 344, 7, 282, 130);
     DriveComboBox2 = Place<DriveComboBox>(this, "DriveComboBox2", 320, 144, 305, 19);
+    for (DriveComboBox* drive : {DriveComboBox1, DriveComboBox2})
+        drive->setStyleSheet("QComboBox { border: 1px solid black; background: white; }");
     for (DirectoryListBox* list : {DirectoryListBox1, DirectoryListBox2}) {
         list->setFrameStyle(QFrame::Box | QFrame::Plain);
         list->setLineWidth(1);
