@@ -121,12 +121,14 @@ RunResult RunUnprivileged(FaultCase& c, RunOptions options) {
 RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
     if (Shell("command -v strace >/dev/null 2>&1") != 0)
         return Skipped("strace is not installed");
+    // LeakSanitizer (in a sanitizer build) cannot run under ptrace; the rest of the suite has it.
+    const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace";
     const std::string run = Quoted(TALVO_BENCH_PATH) + " " + Quoted(c.left.root()) + " " +
                             Quoted(c.right.root()) + " " + Quoted(c.logs.path("talvo.log")) + " " +
                             Quoted(c.logs.path("talvo.err"));
     const std::string trace = c.logs.path("trace");
-    if (Shell("strace -f -e trace=read,openat -o " + Quoted(trace) + " " + run + " >/dev/null") !=
-        0)
+    if (Shell(strace + " -f -e trace=read,openat -o " + Quoted(trace) + " " + run +
+              " >/dev/null") != 0)
         return Skipped("strace cannot trace here (ptrace refused?)");
 
     // The left file is the first one of that name opened. strace counts the reads of each traced
@@ -159,7 +161,7 @@ RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
     const std::string err = c.logs.path("bench.err");
     RunResult r;
     r.exitCode =
-        Shell("strace -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(k) +
+        Shell(strace + " -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(k) +
               " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
     r.completions = 1;
     std::string description = ReadWholeFile(err);

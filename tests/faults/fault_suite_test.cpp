@@ -129,7 +129,6 @@ void ExpectGaugeFull(FaultCase& c, const RunResult&) {
 // A hundred runs in a row, alternating FULL and QUICK, every third stopped after its first
 // block: no descriptor may stay open, and resident memory may grow only by a little slack.
 void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
-    constexpr long SlackKiB = 8 * 1024;
     const int descriptorsBefore = OpenDescriptors();
     const long residentBefore = ResidentKiB();
     for (int i = 0; i < 100; ++i) {
@@ -147,7 +146,13 @@ void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
     EXPECT_EQ(TThread::LiveCount(), 0);
     EXPECT_EQ(Directory::HeldCount(), 0);
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
-    EXPECT_LE(ResidentKiB(), residentBefore + SlackKiB);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory aside (its quarantine), so resident memory grows here
+    // without any leak; LeakSanitizer checks for leaks at exit instead.
+    (void)residentBefore;
+#else
+    EXPECT_LE(ResidentKiB(), residentBefore + 8 * 1024);
+#endif
 }
 
 const FaultRow Rows[] = {
