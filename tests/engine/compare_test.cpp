@@ -193,6 +193,40 @@ TEST_P(PassCases, EachPassShowsCountersThenGauge) {
 INSTANTIATE_TEST_SUITE_P(Compare, PassCases, testing::ValuesIn(passCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A left file that changes between its listing and its reading: the listed sizes are equal,
+// the two reads are not, and a pass whose reads differ in length counts as different contents.
+struct ChangedCase {
+    const char* name;
+    off_t newSize; // of the left file, set just as the pair's name is shown
+    std::string counters;
+};
+
+const ChangedCase changedCases[] = {
+    {"LeftGrew", 8, "FilesDone=1 BytesDone=8 DirsDone=1 FilesDifferent=1 BytesCompared=8"},
+    {"LeftShrankToAnEqualStart", 3,
+     "FilesDone=1 BytesDone=3 DirsDone=1 FilesDifferent=1 BytesCompared=3"},
+};
+
+class ChangedCases : public testing::TestWithParam<ChangedCase> {};
+
+TEST_P(ChangedCases, ReadsOfOtherLengthsDiffer) {
+    EngineCase c;
+    c.left.file("f", "hello");
+    c.right.file("f", "hello");
+    c.window.onRecord = [&](const std::string& event) {
+        // The left entry is listed by now; the right one is not looked up yet.
+        if (event == "name f") {
+            ASSERT_EQ(truncate(c.left.path("f").c_str(), GetParam().newSize), 0);
+        }
+    };
+    c.Run();
+    EXPECT_EQ(c.Log(), "<>   ./f\r\n");
+    EXPECT_EQ(NonZeroCounters(), GetParam().counters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, ChangedCases, testing::ValuesIn(changedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The two lines the logs are defined by, as whole files.
 TEST(Compare, TheWorkedExamplesByteForByte) {
     {

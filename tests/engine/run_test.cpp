@@ -257,4 +257,28 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
     EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
 }
 
+// A right directory removed once the lists have moved into it: its left entries find no
+// partner, and moving the lists back out fails, which ends the run before the directory's line;
+// the left list has moved first.
+TEST(Run, AListMoveThatFailsEndsTheRun) {
+    EngineCase c;
+    c.left.dir("d", T + 2);
+    c.left.file("d/x", "1");
+    c.right.dir("d");
+    const std::string L = c.left.root(), R = c.right.root();
+    const std::string into = "lists " + L + "/d " + R + "/d";
+    c.window.onRecord = [&](const std::string& event) {
+        if (event == into)
+            std::filesystem::remove(c.right.path("d"));
+    };
+    RunOutcome outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
+    EXPECT_EQ(c.EventsAfter(into),
+              (std::vector<std::string>{"name x", "counters", "counters", "left " + L + "/d/",
+                                        "error No such file or directory"}));
+    EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=1 DirsDone=1 FilesNotFound=1");
+}
+
 } // namespace

@@ -66,11 +66,14 @@ struct LongFileCase {
     time_t rightTime; // of the long file; the left one has T
     std::string line; // of the long file, if any
     bool ok;          // counted in FilesOK, else in FilesDiffAttr
+    bool beforePair;  // STOP as the pair's name is shown, else after its first block
 };
 
 const LongFileCase longFileCases[] = {
-    {"EqualTimesCountAsOK", T, "", true},
-    {"OtherTimesCountByTheTimeBitAlone", T - 2, "  N  ./d/big\r\n", false},
+    {"EqualTimesCountAsOK", T, "", true, false},
+    {"OtherTimesCountByTheTimeBitAlone", T - 2, "  N  ./d/big\r\n", false, false},
+    // Even then one block of each file is read and compared.
+    {"BeforeThePairStarts", T, "", true, true},
 };
 
 class StopInALongFile : public testing::TestWithParam<LongFileCase> {};
@@ -90,8 +93,8 @@ TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
     c.left.file("s1", "1");
     c.left.file("s2", "1");
     bool armed = false;
-    c.window.onRecord = [&armed](const std::string& event) {
-        if (armed && event == "counters")
+    c.window.onRecord = [&armed, &lc](const std::string& event) {
+        if (lc.beforePair ? event == "name big" : armed && event == "counters")
             RequestStop();
         armed = armed || event == "name big";
     };
