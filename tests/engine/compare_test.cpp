@@ -3,6 +3,7 @@
 
 #include "tests/engine/EngineCase.h"
 
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -146,11 +147,11 @@ TEST_P(PairCases, LogsAndCounters) {
 INSTANTIATE_TEST_SUITE_P(Compare, PairCases, testing::ValuesIn(pairCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The passes of one equal pair, with the gauge over a pre-counted total: each pass shows the
+// The display calls of one pair, with the gauge over a pre-counted total: each pass shows the
 // counters and then the gauge, and the counted pair shows both once more.
 struct PassCase {
     const char* name;
-    size_t size;
+    Side left, right;
     bool quick;
     std::vector<std::string> events; // after "name f", up to the end of the run
 };
@@ -164,15 +165,28 @@ std::vector<std::string> Repeat(int n, const std::vector<std::string>& events) {
 
 const PassCase passCases[] = {
     // Two passes, the second reading nothing; the pair's own display makes three.
-    {"ExactlyOneBlock", 16384, false, Repeat(3, {"counters", "gauge 100"})},
+    {"ExactlyOneBlock", File(Blocks(16384)), File(Blocks(16384)), false,
+     Repeat(3, {"counters", "gauge 100"})},
     {"OneBlockAndSome",
-     20000,
+     File(Blocks(20000)),
+     File(Blocks(20000)),
      false,
      {"counters", "gauge 82", "counters", "gauge 100", "counters", "gauge 100", "counters",
       "gauge 100"}},
-    {"QuickMakesOnePass", 16384, true, Repeat(2, {"counters", "gauge 100"})},
+    {"FirstBlockDiffers", File(Blocks(20000, 0)), File(Blocks(20000)), false,
+     Repeat(2, {"counters", "gauge 82"})},
+    {"QuickMakesOnePass", File(Blocks(16384)), File(Blocks(16384)), true,
+     Repeat(2, {"counters", "gauge 100"})},
     // Nothing to count, so the gauge is never moved.
-    {"TwoEmptyFiles", 0, false, Repeat(2, {"counters"})},
+    {"TwoEmptyFiles", File(""), File(""), false, Repeat(2, {"counters"})},
+    // No pass at all.
+    {"SizesDiffer", File("hello!"), File("hello"), false, {"counters", "gauge 0"}},
+    // The failed open shows the counters with the left size done, then the pair is counted.
+    {"LeftCannotBeOpened",
+     DanglingLink("abcde"),
+     File("12345"),
+     false,
+     {"counters", "counters", "gauge 100"}},
 };
 
 class PassCases : public testing::TestWithParam<PassCase> {};
@@ -180,14 +194,13 @@ class PassCases : public testing::TestWithParam<PassCase> {};
 TEST_P(PassCases, EachPassShowsCountersThenGauge) {
     const PassCase& pc = GetParam();
     EngineCase c;
-    c.left.file("f", Blocks(pc.size));
-    c.right.file("f", Blocks(pc.size));
+    Make(c.left, "f", pc.left);
+    Make(c.right, "f", pc.right);
     c.Run({.quick = pc.quick, .countFirst = true});
     std::vector<std::string> expected = pc.events;
     expected.push_back("counters");
     expected.push_back("lists " + c.left.root() + "/ " + c.right.root() + "/");
     EXPECT_EQ(c.EventsAfter("name f"), expected);
-    EXPECT_EQ(RunState.FilesOK, 1) << NonZeroCounters();
 }
 
 INSTANTIATE_TEST_SUITE_P(Compare, PassCases, testing::ValuesIn(passCases),
@@ -197,13 +210,13 @@ INSTANTIATE_TEST_SUITE_P(Compare, PassCases, testing::ValuesIn(passCases),
 // the two reads are not, and a pass whose reads differ in length counts as different contents.
 struct ChangedCase {
     const char* name;
-    off_t newSize; // of the left file, set just as the pair's name is shown
+    std::string contents; // of the left file, written just as the pair's name is shown
     std::string counters;
 };
 
 const ChangedCase changedCases[] = {
-    {"LeftGrew", 8, "FilesDone=1 BytesDone=8 DirsDone=1 FilesDifferent=1 BytesCompared=8"},
-    {"LeftShrankToAnEqualStart", 3,
+    {"LeftGrew", "hello!!!", "FilesDone=1 BytesDone=8 DirsDone=1 FilesDifferent=1 BytesCompared=8"},
+    {"LeftShrankToAnEqualStart", "hel",
      "FilesDone=1 BytesDone=3 DirsDone=1 FilesDifferent=1 BytesCompared=3"},
 };
 
@@ -215,9 +228,8 @@ TEST_P(ChangedCases, ReadsOfOtherLengthsDiffer) {
     c.right.file("f", "hello");
     c.window.onRecord = [&](const std::string& event) {
         // The left entry is listed by now; the right one is not looked up yet.
-        if (event == "name f") {
-            ASSERT_EQ(truncate(c.left.path("f").c_str(), GetParam().newSize), 0);
-        }
+        if (event == "name f")
+            std::ofstream(c.left.path("f"), std::ios::binary) << GetParam().contents;
     };
     c.Run();
     EXPECT_EQ(c.Log(), "<>   ./f\r\n");
