@@ -1,0 +1,236 @@
+// The window's rows of the fault suite: the real TForm1, offscreen, driven by its controls. Each
+// row builds its trees, starts FULL COMPARE, may strike once the window shows the name "big" in
+// Current File (so, during a long compare), and states what the logs hold, what the error box
+// said, and that the compare buttons are back.
+
+#include "app/Form1.h"
+#include "engine/RunState.h"
+#include "tests/faults/FaultCase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long long TwoGiB = 2LL << 30;
+
+// Answers every error box, noting its text.
+class ErrorBoxes : public QObject {
+public:
+    ErrorBoxes() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(5);
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+std::string Line(const std::string& text) {
+    return text + "\r\n";
+}
+
+QString FromBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// A directory d, newer on the left, holding an equal pair of 2 GiB sparse files "big": long
+// enough to strike during, and d's line comes only after it.
+void LongPair(FaultCase& c) {
+    c.left.dir("d"), c.right.dir("d");
+    MakeSparse(c.left.path("d/big"), TwoGiB, 0);
+    MakeSparse(c.right.path("d/big"), TwoGiB, 0);
+    c.left.setTime("d", TempTree::DefaultTime + 60);
+    c.right.setTime("d", TempTree::DefaultTime);
+}
+
+struct WindowRow {
+    const char* name;
+    void (*build)(FaultCase&);
+    void (*during)(TForm1&, FaultCase&) = nullptr; // once Current File shows "big"
+    std::string logName = "";                      // "" for the usual one in the logs folder
+    std::optional<std::string> resultLog = "";     // nullopt: not checked
+    std::optional<std::string> errorLog = "";
+    std::string box = "";                         // the error box's text; "" for no box
+    void (*extra)(TForm1&, FaultCase&) = nullptr; // what else the row must hold
+};
+
+const WindowRow Rows[] = {
+    {.name = "ResultLogOnFullDisk",
+     .build = [](FaultCase& c) { c.left.file("a", "x"); },
+     .logName = "/dev/full",
+     .resultLog = std::nullopt,
+     .box = "No space left on device"},
+    {.name = "ResultLogDeletedDuringRun",
+     .build = LongPair,
+     .during = [](TForm1&, FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
+     .resultLog = "<missing>",
+     .box = "No such file or directory"},
+    {.name = "LogFileBoxChangedDuringRun",
+     .build =
+         [](FaultCase& c) {
+             LongPair(c);
+             c.logs.file("other.log", "kept\r\n");
+         },
+     .during = [](TForm1& f,
+                  FaultCase& c) { f.Edit1->setText(FromBytes(c.logs.path("other.log"))); },
+     .extra =
+         [](TForm1&, FaultCase& c) {
+             EXPECT_EQ(c.logs.read("other.log"), "kept\r\n" + Line("  N  ./d/"));
+         }},
+    {.name = "OddNamesShownAndEntered",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("dir\nx\xff"), c.right.dir("dir\nx\xff");
+             c.left.file("dir\nx\xff/f\tg", "aaa"), c.right.file("dir\nx\xff/f\tg", "bbb");
+         },
+     .resultLog = Line("<>   ./dir\\012x\xff/f\\011g"),
+     .extra =
+         [](TForm1& f, FaultCase& c) {
+             EXPECT_EQ(f.Edit2->text(), FromBytes("f\tg"));
+             const std::string odd = c.left.path("dir\nx\xff");
+             f.DirectoryListBox1->SetDirectory(odd);
+             EXPECT_EQ(f.DirectoryListBox1->Directory(), odd);
+         }},
+};
+
+class WindowFaults : public testing::TestWithParam<WindowRow> {};
+
+TEST_P(WindowFaults, Row) {
+    const WindowRow& row = GetParam();
+    FaultCase c;
+    row.build(c);
+    c.left.setTime("", TempTree::DefaultTime);
+    c.right.setTime("", TempTree::DefaultTime);
+    ErrorBoxes boxes;
+    {
+        TForm1 f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.DirectoryListBox1->SetDirectory(c.left.root());
+        f.DirectoryListBox2->SetDirectory(c.right.root());
+        f.Edit1->setText(FromBytes(row.logName.empty() ? c.logs.path("talvo.log") : row.logName));
+        f.Edit4->setText(FromBytes(c.logs.path("talvo.err")));
+        f.Button1->click();
+        ASSERT_FALSE(f.Button1->isEnabled()) << "the run did not start";
+        if (row.during) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.Edit2->text() == "big"; }, 20000));
+            row.during(f, c);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, 60000))
+            << "the compare buttons did not come back";
+        EXPECT_TRUE(f.Button2->isEnabled());
+        EXPECT_EQ(boxes.texts,
+                  row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        if (row.extra)
+            row.extra(f, c);
+    }
+    for (const auto& [log, expected] :
+         {std::pair{"talvo.log", row.resultLog}, std::pair{"talvo.err", row.errorLog}}) {
+        struct stat st {};
+        bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (expected && *expected == "<missing>")
+            EXPECT_FALSE(regular) << log << " should be gone";
+        else if (expected)
+            ExpectSameLines(c.logs.read(log), c.Expand(*expected), log);
+        else if (regular)
+            WholeLines(c.logs.read(log), log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowFaults, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<WindowRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+double Now() {
+    struct timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The child of CloseDuringLongRun: closes the window in the middle of a long compare, notes
+// when, and lets the process end as the program does.
+TEST(WindowFaultsChild, DISABLED_CloseDuringLongRun) {
+    const char* dir = std::getenv("TALVO_FAULT_DIR");
+    ASSERT_NE(dir, nullptr);
+    const std::string base = dir;
+    auto* f = new TForm1;
+    f->show();
+    f->DirectoryListBox1->SetDirectory(base + "/left");
+    f->DirectoryListBox2->SetDirectory(base + "/right");
+    f->Edit1->setText(FromBytes(base + "/talvo.log"));
+    f->Edit4->setText(FromBytes(base + "/talvo.err"));
+    f->Button1->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->Edit2->text() == "big"; }, 20000));
+    FILE* when = std::fopen((base + "/closed-at").c_str(), "w");
+    std::fprintf(when, "%.6f\n", Now());
+    std::fclose(when);
+    f->close();
+    ASSERT_TRUE(f->AwaitWorkers(std::chrono::milliseconds(1000)));
+    delete f;
+}
+
+// The window closed during a long run: the process ends within a second of it, without a crash
+// or a sanitizer report (either would end it with another status), and every line already in
+// the logs is whole.
+TEST(WindowFaultsProcess, CloseDuringLongRun) {
+    FaultCase c;
+    c.left.dir("left");
+    c.left.dir("left/d"), c.left.file("left/a", "x"), c.left.file("left/d/gone", "y");
+    MakeSparse(c.left.path("left/big"), TwoGiB, 0);
+    c.right.dir("right");
+    MakeSparse(c.right.path("right/big"), TwoGiB, 0);
+    const std::string base = c.logs.root();
+    rename(c.left.path("left").c_str(), (base + "/left").c_str());
+    rename(c.right.path("right").c_str(), (base + "/right").c_str());
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("TALVO_FAULT_DIR", base.c_str(), 1);
+        execl("/proc/self/exe", "window_fault_test", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=WindowFaultsChild.DISABLED_CloseDuringLongRun", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double ended = Now();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string closedAt = c.logs.read("closed-at");
+    ASSERT_NE(closedAt, "<missing>") << "the child never closed its window";
+    EXPECT_LT(ended - std::stod(closedAt), 1.0);
+    WholeLines(c.logs.read("talvo.log"), "talvo.log");
+    WholeLines(c.logs.read("talvo.err"), "talvo.err");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
