@@ -59,36 +59,36 @@ class Bench:
         return argv + [left, right, self.log("talvo.log"), self.log("talvo.err")]
 
     def commands(self, setname, left, right):
-        """The tools measured on one pair of trees, each as (name, argv, check of its output)."""
+        """The tools measured on one pair of trees, each as (name, argv)."""
         tools = [
-            ("talvo-bench full", self.talvo(left, right), None),
-            ("talvo-bench nodisplay", self.talvo(left, right, exe="talvo-bench-nodisplay"), None),
-            ("talvo-bench quick", self.talvo(left, right, quick=True), None),
+            ("talvo-bench full", self.talvo(left, right)),
+            ("talvo-bench nodisplay", self.talvo(left, right, exe="talvo-bench-nodisplay")),
+            ("talvo-bench quick", self.talvo(left, right, quick=True)),
         ]
         if self.has_window:
             tools.append(("window full", [self.window, left, right, self.log("w.log"),
-                                          self.log("w.err")], None))
-        tools.append(("diff -rq", ["diff", "-rq", left, right], None))
+                                          self.log("w.err")]))
+        tools.append(("diff -rq", ["diff", "-rq", left, right]))
         if setname == "B":
             loop = 'for f in "$1"/*; do cmp -s "$f" "$2/${f##*/}" || exit 1; done'
-            tools.append(("cmp", ["bash", "-c", loop, "cmp", left, right], None))
-        tools.append(("rsync -rn", ["rsync", "-rn", left + "/", right + "/"], None))
-        tools.append(("rsync -rnc", ["rsync", "-rnc", left + "/", right + "/"], None))
+            tools.append(("cmp", ["bash", "-c", loop, "cmp", left, right]))
+        tools.append(("rsync -rn", ["rsync", "-rn", left + "/", right + "/"]))
+        tools.append(("rsync -rnc", ["rsync", "-rnc", left + "/", right + "/"]))
         floor = os.path.join(self.bin, "talvo-floor")
-        tools.append(("talvo-floor", [floor, left, right], None))
+        tools.append(("talvo-floor", [floor, left, right]))
         # The floor plus the calls the program cannot leave out: the lookup on the right and the
         # regular-file check after each open.
-        tools.append(("floor --checks", [floor, "--checks", left, right], None))
+        tools.append(("floor --checks", [floor, "--checks", left, right]))
         return tools
 
     def measure(self, setname, left, right, files, size, only=None):
         tools = self.commands(setname, left, right)
         if only:
             tools = [t for t in tools if t[0] in only]
-        times = {name: [] for name, _, _ in tools}
-        rss = {name: [] for name, _, _ in tools}
+        times = {name: [] for name, _ in tools}
+        rss = {name: [] for name, _ in tools}
         for round_ in range(self.runs + 1):  # the first round is not counted
-            for name, argv, _ in tools:
+            for name, argv in tools:
                 seconds, peak, out, err, code = run_measured(argv)
                 if code != 0:
                     sys.exit(f"{name} failed ({code}): {err.strip()}")

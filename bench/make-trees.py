@@ -33,32 +33,32 @@ def file_bytes(rng, size):
     return b"".join(rng.randbytes(min(MIB, size - i)) for i in range(0, size, MIB))
 
 
-def directories(spec):
+def directories(layout):
     """Relative directories that hold files, in a fixed order; "" is the top."""
-    if spec["tops"] == 0:
+    if layout["tops"] == 0:
         return [""]
     dirs = []
-    for t in range(spec["tops"]):
+    for t in range(layout["tops"]):
         top = f"d{t:03d}"
         dirs.append(top)
-        dirs.extend(f"{top}/s{s:02d}" for s in range(spec["subs"]))
+        dirs.extend(f"{top}/s{s:02d}" for s in range(layout["subs"]))
     return dirs
 
 
-def make_left(root, spec, rng):
+def make_left(root, layout, rng):
     files = []
-    for d in directories(spec):
+    for d in directories(layout):
         os.makedirs(os.path.join(root, d), exist_ok=True)
-        for f in range(spec["files"]):
+        for f in range(layout["files"]):
             rel = os.path.join(d, f"f{f:02d}.dat")
             with open(os.path.join(root, rel), "wb") as out:
-                out.write(file_bytes(rng, rng.randint(*spec["sizes"])))
+                out.write(file_bytes(rng, rng.randint(*layout["sizes"])))
             files.append(rel)
     # Fixed times, deepest first so that setting a directory's time is the last change in it.
     for i, rel in enumerate(files):
         t = BASE_TIME_NS + i * 10**9
         os.utime(os.path.join(root, rel), ns=(t, t))
-    for d in sorted(directories(spec), key=lambda p: -p.count("/")):
+    for d in sorted(directories(layout), key=lambda p: -p.count("/")):
         os.utime(os.path.join(root, d), ns=(BASE_TIME_NS, BASE_TIME_NS))
     return files
 
@@ -68,7 +68,7 @@ def put_times_back(left, right, rel):
     os.utime(os.path.join(right, rel), ns=(st.st_atime_ns, st.st_mtime_ns))
 
 
-def make_copy(setdir, kind, files, spec):
+def make_copy(setdir, kind, files, layout):
     left = os.path.join(setdir, "left")
     right = os.path.join(setdir, kind)
     subprocess.run(["cp", "-a", left, right], check=True)
@@ -83,7 +83,7 @@ def make_copy(setdir, kind, files, spec):
     elif kind == "missing":
         for rel in files[:: 10]:
             os.remove(os.path.join(right, rel))
-        for d in directories(spec):
+        for d in directories(layout):
             put_times_back(left, right, d)
 
 
@@ -96,16 +96,16 @@ def expected(files, kind):
 
 
 def make_set(folder, name):
-    spec = SETS[name]
+    layout = SETS[name]
     setdir = os.path.join(folder, name)
     marker = os.path.join(setdir, ".complete")
     rng = random.Random(f"{SEED}-{name}")
     if not os.path.exists(marker):
         shutil.rmtree(setdir, ignore_errors=True)
         os.makedirs(setdir)
-        files = make_left(os.path.join(setdir, "left"), spec, rng)
-        for kind in spec["copies"]:
-            make_copy(setdir, kind, files, spec)
+        files = make_left(os.path.join(setdir, "left"), layout, rng)
+        for kind in layout["copies"]:
+            make_copy(setdir, kind, files, layout)
         with open(marker, "w") as m:
             json.dump(files, m)
     with open(marker) as m:
@@ -114,7 +114,7 @@ def make_set(folder, name):
     return {
         "files": len(files),
         "bytes": size,
-        "copies": {kind: expected(files, kind) for kind in spec["copies"]},
+        "copies": {kind: expected(files, kind) for kind in layout["copies"]},
     }
 
 
