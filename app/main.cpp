@@ -1,11 +1,16 @@
 #include "app/Form1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <chrono>
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The desktop entry's name, so that a Wayland desktop ties the window to its menu entry; the
+    // icon from the desktop's theme when installed, else the copy built into the program.
+    QGuiApplication::setDesktopFileName("talvo");
+    QApplication::setWindowIcon(QIcon::fromTheme("talvo", QIcon(":/talvo.png")));
     Form1 = new TForm1;
     Form1->show();
     const int status = app.exec();
