@@ -10,15 +10,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TALVO_BUILD_DIR:-$ROOT/build}"
-
-# What configuring and building the program needs; the whole build folder is configured, so the
-# test framework and the icon tool are among them.
-PACKAGES=(
-    cmake ninja-build g++
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libgtest-dev googletest librsvg2-bin
-    fonts-dejavu-core
-)
+# The whole build folder is configured, so it needs all that the build and its tests need.
+source "$ROOT/scripts/packages.sh"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat >&2 <<'TEXT'
@@ -29,22 +22,7 @@ TEXT
     exit 2
 fi
 
-install_missing() {
-    local missing=() pkg
-    for pkg in "${PACKAGES[@]}"; do
-        [[ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)" == installed ]] ||
-            missing+=("$pkg")
-    done
-    ((${#missing[@]} == 0)) && return
-    local sudo=()
-    [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-    echo "==> Installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
-install_missing
+install_missing "${PACKAGES[@]}"
 echo "==> Building $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD" talvo

@@ -9,43 +9,14 @@
 # TALVO_BUILD_PREFIX=build-mine gives build-mine/, build-mine-asan/ and build-mine-tsan/.
 set -euo pipefail
 
-# Every Debian package the builds, the tests and the package check need, in one place.
-PACKAGES=(
-    cmake ninja-build g++
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev googletest
-    xvfb xauth fonts-dejavu-core
-    strace rsync diffutils
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file
-)
-
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/packages.sh"
 PREFIX="${TALVO_BUILD_PREFIX:-build}"
 JOBS="$(nproc)"
 SUMMARIES=()
 WRAP=() # put in front of the build and the tests of one configuration
 
 step() { printf '\n==> %s\n' "$*"; }
-
-install_missing() {
-    local missing=() pkg status
-    for pkg in "${PACKAGES[@]}"; do
-        status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
-        [[ "$status" == installed ]] || missing+=("$pkg")
-    done
-    if ((${#missing[@]} == 0)); then
-        step "All ${#PACKAGES[@]} needed packages are installed"
-        return
-    fi
-    local sudo=()
-    if [[ "$(id -u)" != 0 ]]; then
-        sudo=(sudo)
-    fi
-    step "Installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
 
 # configure_and_build DIR [CMAKE OPTIONS...]
 configure_and_build() {
@@ -71,8 +42,7 @@ run_tests() {
     rm -f "$log"
 }
 
-
-install_missing
+install_missing "${PACKAGES[@]}"
 
 # Every test window is offscreen: no display is needed, also not for test discovery at build time.
 export QT_QPA_PLATFORM=offscreen

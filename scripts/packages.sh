@@ -1,0 +1,38 @@
+# Debian packages for the scripts beside this file, in one place; sourced, not run.
+#
+#   source scripts/packages.sh
+#   install_missing "${PACKAGES[@]}"
+
+# What configuring and building the whole build folder, its tests and the package check need.
+PACKAGES=(
+    cmake ninja-build g++
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libgtest-dev googletest
+    xvfb xauth fonts-dejavu-core
+    strace rsync diffutils
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+)
+
+# What photographing the window on a virtual display needs besides.
+SCREENSHOT_PACKAGES=(xvfb x11-apps x11-utils imagemagick fonts-dejavu-core)
+
+# install_missing PACKAGE...: installs those not installed yet, through sudo when not root.
+install_missing() {
+    local missing=() pkg status
+    for pkg in "$@"; do
+        status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
+        [[ "$status" == installed ]] || missing+=("$pkg")
+    done
+    if ((${#missing[@]} == 0)); then
+        echo "==> All $# needed packages are installed"
+        return
+    fi
+    local sudo=()
+    if [[ "$(id -u)" != 0 ]]; then
+        sudo=(sudo)
+    fi
+    echo "==> Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
