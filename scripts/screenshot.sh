@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Takes a picture of the window, as it first shows, on a virtual display: docs/window.png.
+# Takes pictures of the window, as it first shows, on a virtual display: docs/window.png at the
+# normal scale and docs/window@2x.png at 200 per cent (QT_SCALE_FACTOR=2). On Debian it first
+# installs the tools it needs (through sudo when not run as root).
 #
 #   scripts/screenshot.sh
 #
@@ -8,67 +10,70 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TALVO_BUILD_DIR:-$ROOT/build}"
-OUT="$ROOT/docs/window.png"
 TITLE="TALVO Ver 2.0a"
-PACKAGES=(xvfb x11-apps x11-utils imagemagick fonts-dejavu-core)
+CLIENT_WIDTH=632
+CLIENT_HEIGHT=453
+source "$ROOT/scripts/packages.sh"
 
-install_missing() {
-    local missing=() pkg
-    for pkg in "${PACKAGES[@]}"; do
-        [[ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)" == installed ]] ||
-            missing+=("$pkg")
-    done
-    ((${#missing[@]} == 0)) && return
-    local sudo=()
-    [[ "$(id -u)" == 0 ]] || sudo=(sudo)
-    echo "Installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
-
-install_missing
+install_missing "${SCREENSHOT_PACKAGES[@]}"
 if [[ ! -x "$BUILD/app/talvo" ]]; then
+    install_missing "${PACKAGES[@]}"
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ninja -C "$BUILD" talvo
 fi
 
 PIDS=()
-cleanup() {
+DISPLAY_FILE="$(mktemp)"
+stop_all() {
     local i
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do # the program first, then its display
         kill "${PIDS[i]}" 2>/dev/null || true
         wait "${PIDS[i]}" 2>/dev/null || true
     done
-    rm -f "$DISPLAY_FILE"
+    PIDS=()
 }
-DISPLAY_FILE="$(mktemp)"
-trap cleanup EXIT
+trap 'stop_all; rm -f "$DISPLAY_FILE"' EXIT
 
-# Xvfb picks a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
-PIDS+=($!)
-for _ in $(seq 100); do
-    [[ -s "$DISPLAY_FILE" ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$DISPLAY_FILE")"
+# shoot SCALE FILE: the window at that scale factor on a screen of its own, large enough for it.
+shoot() {
+    local scale="$1" out="$ROOT/docs/$2" geometry=""
+    : >"$DISPLAY_FILE"
+    # Xvfb picks a free display number itself and writes it to the file.
+    Xvfb -displayfd 3 -screen 0 "$((1024 * scale))x$((768 * scale))x24" -nolisten tcp \
+        3>"$DISPLAY_FILE" 2>/dev/null &
+    PIDS+=($!)
+    for _ in $(seq 100); do
+        [[ -s "$DISPLAY_FILE" ]] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$DISPLAY_FILE")"
+
+    # Started in the checkout, so that both lists show its folders.
+    (cd "$ROOT" && QT_SCALE_FACTOR="$scale" exec "$BUILD/app/talvo") &
+    PIDS+=($!)
+    for _ in $(seq 100); do
+        geometry="$(xwininfo -name "$TITLE" 2>/dev/null || true)"
+        [[ "$geometry" == *"Map State: IsViewable"* ]] && break
+        sleep 0.1
+    done
+    [[ "$geometry" == *"Map State: IsViewable"* ]] || { echo "The window did not show." >&2; exit 1; }
+    sleep 1 # the first paint
+
+    field() { sed -n "s/^ *$1: *//p" <<<"$geometry"; }
+    local size
+    size="$(field Width)x$(field Height)"
+    if [[ "$size" != "$((CLIENT_WIDTH * scale))x$((CLIENT_HEIGHT * scale))" ]]; then
+        echo "At scale $scale the window is $size, not $CLIENT_WIDTH x $CLIENT_HEIGHT times $scale." >&2
+        exit 1
+    fi
+    xwd -root -silent |
+        convert xwd:- -crop "$size+$(field 'Absolute upper-left X')+$(field 'Absolute upper-left Y')" \
+            +repage -strip "$out" # no time stamps: the same window gives the same file
+    echo "Saved $out ($size)"
+    stop_all
+}
+
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-
-# Started in the checkout, so that both lists show its folders.
-(cd "$ROOT" && exec "$BUILD/app/talvo") &
-PIDS+=($!)
-geometry=""
-for _ in $(seq 100); do
-    geometry="$(xwininfo -name "$TITLE" 2>/dev/null || true)"
-    [[ "$geometry" == *"Map State: IsViewable"* ]] && break
-    sleep 0.1
-done
-[[ "$geometry" == *"Map State: IsViewable"* ]] || { echo "The window did not show." >&2; exit 1; }
-sleep 1 # the first paint
-
-field() { sed -n "s/^ *$1: *//p" <<<"$geometry"; }
-crop="$(field Width)x$(field Height)+$(field 'Absolute upper-left X')+$(field 'Absolute upper-left Y')"
-xwd -root -silent | convert xwd:- -crop "$crop" +repage "$OUT"
-echo "Saved $OUT ($crop)"
+shoot 1 window.png
+shoot 2 window@2x.png
