@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -50,10 +49,25 @@ bool ContentsEqual(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t lef
     return equal;
 }
 
-// Opens the files only when the sizes are equal: a pair of other sizes is never opened.
-template <class OpenBoth>
-CompareFlags CompareSized(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
-                          const std::string& rightPath, OpenBoth openBoth) {
+// Opens the file only when the listing saw a regular file: a device is never opened, since
+// opening some of them acts on the device. The open checks the kind again.
+bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
+    return entry.regular && file.Open(dir, entry.name);
+}
+
+} // namespace
+
+uint64_t EntrySize(const DirEntry& e) {
+    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
+}
+
+CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
+    return CompareTimes(left, right);
+}
+
+CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory& leftDir,
+                          Directory& rightDir, const std::string& leftPath,
+                          const std::string& rightPath) {
     CompareFlags result = CompareTimes(left, right);
     uint64_t leftSize = EntrySize(left);
     uint64_t rightSize = EntrySize(right);
@@ -64,7 +78,10 @@ CompareFlags CompareSized(const DirEntry& left, const DirEntry& right, const std
     else {
         ReadOnlyFile leftFile;
         ReadOnlyFile rightFile;
-        auto [leftOpen, rightOpen] = openBoth(leftFile, rightFile);
+        // The right file is opened even when the left one failed. The lookup gave the right entry
+        // the left entry's name, so both are opened under the name the left listing gave.
+        bool leftOpen = OpenRegular(leftFile, leftDir, left);
+        bool rightOpen = OpenRegular(rightFile, rightDir, right);
         if (!leftOpen || !rightOpen) {
             leftFile.Close();
             rightFile.Close();
@@ -95,36 +112,4 @@ CompareFlags CompareSized(const DirEntry& left, const DirEntry& right, const std
     ShowCounters();
     UpdateGauge();
     return result;
-}
-
-} // namespace
-
-uint64_t EntrySize(const DirEntry& e) {
-    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
-}
-
-CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
-    return CompareTimes(left, right);
-}
-
-CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
-                          const std::string& rightPath) {
-    return CompareSized(left, right, leftPath, rightPath,
-                        [&](ReadOnlyFile& leftFile, ReadOnlyFile& rightFile) {
-                            // The right file is opened even when the left one failed.
-                            bool leftOpen = leftFile.Open(leftPath);
-                            bool rightOpen = rightFile.Open(rightPath);
-                            return std::pair{leftOpen, rightOpen};
-                        });
-}
-
-CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory& leftDir,
-                          Directory& rightDir, const std::string& leftPath,
-                          const std::string& rightPath) {
-    return CompareSized(left, right, leftPath, rightPath,
-                        [&](ReadOnlyFile& leftFile, ReadOnlyFile& rightFile) {
-                            bool leftOpen = leftFile.Open(leftDir, left.name);
-                            bool rightOpen = rightFile.Open(rightDir, left.name);
-                            return std::pair{leftOpen, rightOpen};
-                        });
 }

@@ -12,12 +12,9 @@ inline constexpr size_t CompareBlockSize = 16384;
 
 uint64_t EntrySize(const DirEntry& e);
 
-// Compares a left file with the right entry of the same name and counts the pair.
-CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, const std::string& leftPath,
-                          const std::string& rightPath);
-// The same, with both files (the left entry's name in each directory) opened relative to the
-// directories' descriptors, so that a path of any length works; leftPath and rightPath name them
-// in the error log.
+// Compares a left file with the right entry of the same name and counts the pair. Both files are
+// opened relative to their directories' descriptors, so that a path of any length works;
+// leftPath and rightPath name them in the error log.
 CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory& leftDir,
                           Directory& rightDir, const std::string& leftPath,
                           const std::string& rightPath);

@@ -21,7 +21,12 @@ struct DirEntry {
     uint32_t sizeHigh = 0; // size in bytes, high 32 bits; 0 for a directory
     uint32_t sizeLow = 0;  // size in bytes, low 32 bits
     uint32_t time = 0;     // last-write time, local, packed date and time (two-second steps)
+    bool regular = false;  // a regular file (links followed): the only kind a comparison opens
 };
+
+inline bool IsDotOrDotDot(const DirEntry& e) {
+    return e.name == "." || e.name == "..";
+}
 
 inline bool IsDirectory(const DirEntry& e) {
     return (e.attr & DirectoryAttribute) != 0;
@@ -41,8 +46,8 @@ uint32_t PackLocalTime(time_t t);
 // depth-first walk thus parks the levels nearest the top, which it needs again only once it comes
 // back up to them. A parked directory reopens on its next use from its full path (an openat per
 // PATH_MAX-sized run of whole components) and is gone, as if removed, when what that finds is not
-// the same directory (device and inode) any more. A parked listing goes on after the entries it
-// had already yielded.
+// the same directory (device and inode) any more. A parked listing goes on from the position it
+// was parked at; one that cannot be reopened raises IOError rather than end early unnoticed.
 class Directory {
 public:
     static constexpr int MaxHeldDirectories = 64;
@@ -59,7 +64,8 @@ public:
     const std::string& path() const { return path_; }
     // False when the directory could not be opened, or has gone since.
     bool IsOpen() const { return state_ != State::Gone; }
-    // Looks up one exact name in this directory, as LookUp below does.
+    // Looks up one exact name in this directory (no pattern matching). False when there is no
+    // entry of that name or it cannot be reached, for whatever reason.
     bool LookUp(const std::string& name, DirEntry& entry);
     // The descriptor, reopened first if it was parked; -1 once the directory is gone.
     int fd();
@@ -74,9 +80,8 @@ protected:
 
     // The listing stream (opened at the first call), reopened if parked; null once it cannot be.
     void* Stream();
-    // Marks the stream as advanced by one entry, so that a reopened one goes on after it.
-    void Advanced() { ++consumed_; }
     void SetGone();
+    int lostError_ = 0; // why a parked listing could not be reopened, 0 while it could
     dev_t dev_ = 0;
     ino_t ino_ = 0;
 
@@ -94,7 +99,7 @@ private:
     int fd_ = -1;
     void* stream_ = nullptr;     // DIR*, owning fd_ once it exists
     bool listed_ = false;        // the stream was opened once
-    long consumed_ = 0;          // entries the stream has yielded
+    long resumeAt_ = 0;          // the stream's position when it was parked
     Directory* older_ = nullptr; // the held directories of this thread, oldest first
     Directory* newer_ = nullptr;
 };
@@ -117,10 +122,6 @@ private:
     bool entered_ = false;
 };
 
-// Looks up one exact name in a directory (no pattern matching). False when there is no entry of
-// that name or it cannot be reached, for whatever reason.
-bool LookUp(const std::string& dir, const std::string& name, DirEntry& entry);
-
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
 
@@ -134,9 +135,8 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // False, with the file closed, when the file cannot be opened as a regular file.
-    bool Open(const std::string& path);
-    // The same for the file name inside dir, opened relative to its descriptor.
+    // Opens the file name inside dir, relative to its descriptor. False, with the file closed,
+    // when it cannot be opened as a regular file.
     bool Open(Directory& dir, const std::string& name);
     bool IsOpen() const { return fd_ >= 0; }
 

@@ -93,9 +93,20 @@ void FillEntry(DirEntry& entry, const struct stat& st) {
     }
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         entry.attr |= ReadOnlyAttribute;
-    if (!entry.name.empty() && entry.name[0] == '.' && entry.name != "." && entry.name != "..")
+    if (!entry.name.empty() && entry.name[0] == '.' && !IsDotOrDotDot(entry))
         entry.attr |= HiddenAttribute;
     entry.time = PackLocalTime(st.st_mtime);
+    entry.regular = S_ISREG(st.st_mode);
+}
+
+// An entry whose facts cannot be had (a directory that may be read but not searched): its name
+// still counts, with the kind the listing gives and nothing else, so that it is reported rather
+// than passed over.
+void FillUnknownEntry(DirEntry& entry, unsigned char type) {
+    entry.attr = type == DT_DIR ? DirectoryAttribute : ArchiveAttribute;
+    entry.sizeHigh = entry.sizeLow = 0;
+    entry.time = 0;
+    entry.regular = type == DT_REG;
 }
 
 // Facts of the entry a link leads to; of the link itself where its target cannot be reached.
@@ -184,9 +195,10 @@ void Directory::Unlink() {
 
 void Directory::Park() {
     Unlink();
-    if (stream_ != nullptr)
+    if (stream_ != nullptr) {
+        resumeAt_ = telldir(static_cast<DIR*>(stream_));
         closedir(static_cast<DIR*>(stream_)); // closes fd_ too
-    else
+    } else
         close(fd_);
     stream_ = nullptr;
     fd_ = -1;
@@ -200,20 +212,26 @@ void Directory::SetGone() {
 }
 
 // Opens the parked directory again by its path and brings its stream back to where it was.
+// The position is the file system's own cookie, so entries added or removed meanwhile neither
+// shift nor repeat what is left.
 bool Directory::Reopen() {
-    Hold(OpenAnyLength(path_, OpenFlags(use_)));
-    if (state_ != State::Held || !listed_)
-        return state_ == State::Held;
+    int fd = OpenAnyLength(path_, OpenFlags(use_));
+    int error = fd < 0 ? errno : ESTALE; // ESTALE: another directory stands at the path now
+    Hold(fd);
+    if (state_ != State::Held) {
+        lostError_ = error;
+        return false;
+    }
+    if (!listed_)
+        return true;
     DIR* d = fdopendir(fd_);
     if (d == nullptr) {
+        lostError_ = errno;
         SetGone();
         return false;
     }
     stream_ = d;
-    for (long i = 0; i < consumed_; ++i) {
-        if (readdir(d) == nullptr)
-            break; // fewer entries now: the listing simply ends
-    }
+    seekdir(d, resumeAt_);
     return true;
 }
 
@@ -278,36 +296,25 @@ DirListing::~DirListing() {
 bool DirListing::Next(DirEntry& entry) {
     for (;;) {
         auto* d = static_cast<DIR*>(Stream());
-        if (d == nullptr)
+        if (d == nullptr) {
+            if (lostError_ != 0) // moved or replaced while parked: the rest cannot be listed
+                throw IOError(lostError_, path());
             return false;
+        }
         errno = 0;
         struct dirent* e = readdir(d);
         if (e == nullptr)
             return false; // the end, or a failure to advance: both end the listing
-        Advanced();
         struct stat st {};
-        if (!StatEntry(dirfd(d), e->d_name, st))
-            continue; // vanished since it was listed
         entry.name.assign(e->d_name);
-        FillEntry(entry, st);
+        if (StatEntry(dirfd(d), e->d_name, st))
+            FillEntry(entry, st);
+        else if (errno == ENOENT)
+            continue; // vanished since it was listed
+        else
+            FillUnknownEntry(entry, e->d_type);
         return true;
     }
-}
-
-bool LookUp(const std::string& dir, const std::string& name, DirEntry& entry) {
-    std::string path = dir + name;
-    struct stat st {};
-    if (path.size() < PATH_MAX) {
-        if (!StatEntry(AT_FDCWD, path.c_str(), st))
-            return false;
-    } else {
-        Descriptor dirFd(OpenAnyLength(dir, O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (dirFd.fd < 0 || !StatEntry(dirFd.fd, name.c_str(), st))
-            return false;
-    }
-    entry.name = name;
-    FillEntry(entry, st);
-    return true;
 }
 
 void CheckDirectory(const std::string& path) {
@@ -331,10 +338,6 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
 constexpr int ReadOnlyFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-bool ReadOnlyFile::Open(const std::string& path) {
-    return Opened(OpenAnyLength(path, ReadOnlyFlags), path);
-}
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
     int dirFd = dir.fd();

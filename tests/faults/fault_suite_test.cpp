@@ -267,6 +267,25 @@ const FaultRow Rows[] = {
          },
      .runner = Runner::Unprivileged,
      .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesOK=1 BytesCompared=3"},
+    // Names that can be read but not looked into: each still gets its line.
+    {.name = "ReadableNotSearchableDirectoryLeft",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.left.path("u").c_str(), 0444);
+         },
+     .runner = Runner::Unprivileged,
+     .resultLog = Line("< O  ./u/x"),
+     .counters = "FilesDone=1 DirsDone=2 FilesDiffAttr=1"},
+    {.name = "ReadableNotSearchableDirectoryRight",
+     .build =
+         [](FaultCase& c) {
+             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             chmod(c.right.path("u").c_str(), 0444);
+         },
+     .runner = Runner::Unprivileged,
+     .resultLog = Line("!    ./u/x"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
     {.name = "ErrorLogMadeReadOnlyDuringRun",
      .build = [](FaultCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
      .fault =

@@ -1,11 +1,14 @@
+#include "platform/IOError.h"
 #include "platform/fs.h"
 #include "tests/support/TempTree.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(ListingTest, LookUpGivesTheSameFactsAsTheListing) {
     for (const Expected& want : ExpectedEntries) {
         SCOPED_TRACE(want.name);
         DirEntry got;
-        ASSERT_TRUE(LookUp(t.tree.root() + "/", want.name, got));
+        ASSERT_TRUE(Directory(t.tree.root()).LookUp(want.name, got));
         EXPECT_EQ(got.name, want.name);
         EXPECT_EQ(got.attr, entries[want.name].attr);
         EXPECT_EQ(SizeOf(got), want.size);
@@ -115,12 +118,12 @@ TEST(LookUp, MatchesTheExactNameOnly) {
     const std::pair<const char*, uint64_t> found[] = {{"*", 1}, {"a?c", 2}, {"abc", 3}};
     for (const auto& [name, size] : found) {
         DirEntry e;
-        ASSERT_TRUE(LookUp(dir, name, e)) << name;
+        ASSERT_TRUE(Directory(dir).LookUp(name, e)) << name;
         EXPECT_EQ(SizeOf(e), size) << name;
     }
     for (const char* missing : {"a*", "?bc", "*.*", "ABC", "abcd", "nothing"}) {
         DirEntry e;
-        EXPECT_FALSE(LookUp(dir, missing, e)) << missing;
+        EXPECT_FALSE(Directory(dir).LookUp(missing, e)) << missing;
     }
 }
 
@@ -170,3 +173,68 @@ TEST(DirListing, TheCycleCheckEndsWithTheOuterListing) {
 }
 
 } // namespace
+
+namespace {
+
+// Holds enough other directories that the oldest one held, the listing under test, is parked.
+std::vector<std::unique_ptr<Directory>> ParkOlderDirectories(const std::string& other) {
+    std::vector<std::unique_ptr<Directory>> held;
+    for (int i = 0; i < Directory::MaxHeldDirectories; ++i)
+        held.push_back(std::make_unique<Directory>(other));
+    return held;
+}
+
+} // namespace
+
+TEST(DirListing, AParkedListingGoesOnWhereItStoodWhateverChangedMeanwhile) {
+    TempTree t;
+    t.dir("a");
+    t.dir("other");
+    for (int i = 0; i < 40; ++i)
+        t.file("a/f" + std::to_string(i), "x");
+    DirListing listing(t.path("a"));
+    std::map<std::string, int> seen;
+    DirEntry entry;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(listing.Next(entry));
+        ++seen[entry.name];
+    }
+    std::string removed; // a name already listed, so that counting entries would be off by one
+    for (const auto& [name, times] : seen) {
+        if (name != "." && name != "..") {
+            removed = name;
+            break;
+        }
+    }
+    auto held = ParkOlderDirectories(t.path("other"));
+    ASSERT_EQ(unlink(t.path("a/" + removed).c_str()), 0);
+    t.file("a/new", "y"); // may or may not be listed: either is right
+    while (listing.Next(entry))
+        ++seen[entry.name];
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        EXPECT_EQ(seen[name], 1) << name;
+    }
+    EXPECT_EQ(seen["."], 1);
+    EXPECT_EQ(seen[".."], 1);
+    EXPECT_LE(seen["new"], 1);
+}
+
+TEST(DirListing, AParkedListingWhoseDirectoryHasGoneRaises) {
+    TempTree t;
+    t.dir("a");
+    t.dir("other");
+    t.file("a/f", "x");
+    DirListing listing(t.path("a"));
+    DirEntry entry;
+    ASSERT_TRUE(listing.Next(entry));
+    auto held = ParkOlderDirectories(t.path("other"));
+    ASSERT_EQ(rename(t.path("a").c_str(), t.path("moved").c_str()), 0);
+    try {
+        listing.Next(entry);
+        ADD_FAILURE() << "the rest of a moved directory passed over in silence";
+    } catch (const IOError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(e.path(), t.path("a") + "/");
+    }
+}

@@ -12,6 +12,13 @@
 
 namespace {
 
+// Opens a file by its full path, as the walk does: relative to its directory's descriptor.
+bool OpenAt(ReadOnlyFile& file, const std::string& path) {
+    size_t cut = path.rfind('/');
+    Directory dir(path.substr(0, cut + 1));
+    return file.Open(dir, path.substr(cut + 1));
+}
+
 // A listening socket bound to a path in the tree; unlinked with the tree.
 class BoundSocket {
 public:
@@ -44,7 +51,7 @@ TEST(ReadOnlyFile, OnlyARegularFileOpens) {
     };
     for (const auto& [path, opens] : cases) {
         ReadOnlyFile f;
-        EXPECT_EQ(f.Open(path), opens) << path;
+        EXPECT_EQ(OpenAt(f, path), opens) << path;
         EXPECT_EQ(f.IsOpen(), opens) << path;
     }
 }
@@ -56,7 +63,7 @@ TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
         bytes[i] = static_cast<char>(i * 7);
     t.file("f", bytes);
     ReadOnlyFile f;
-    ASSERT_TRUE(f.Open(t.path("f")));
+    ASSERT_TRUE(OpenAt(f, t.path("f")));
     std::vector<char> buffer(16384);
     std::string got;
     std::vector<size_t> lengths;
@@ -83,7 +90,7 @@ TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {
     TempTree t;
     t.file("f", std::string(3 * 16384, 'x'));
     ReadOnlyFile f;
-    ASSERT_TRUE(f.Open(t.path("f")));
+    ASSERT_TRUE(OpenAt(f, t.path("f")));
     char buffer[16384];
     SetReadFault(2, EIO);
     EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
@@ -105,7 +112,7 @@ TEST(ReadOnlyFile, AClearedReadFaultNeverFires) {
     SetReadFault(1, EIO);
     SetReadFault(0, EIO);
     ReadOnlyFile f;
-    ASSERT_TRUE(f.Open(t.path("f")));
+    ASSERT_TRUE(OpenAt(f, t.path("f")));
     char buffer[16];
     EXPECT_EQ(f.Read(buffer, sizeof buffer), 3u);
 }
@@ -115,8 +122,8 @@ TEST(ReadOnlyFile, TheNthCloseFailsOnceAndTheFileIsClosedAnyway) {
     t.file("a", "1");
     t.file("b", "2");
     ReadOnlyFile a, b;
-    ASSERT_TRUE(a.Open(t.path("a")));
-    ASSERT_TRUE(b.Open(t.path("b")));
+    ASSERT_TRUE(OpenAt(a, t.path("a")));
+    ASSERT_TRUE(OpenAt(b, t.path("b")));
     SetCloseFault(2, ENOSPC);
     EXPECT_NO_THROW(a.Close());
     try {
@@ -128,7 +135,7 @@ TEST(ReadOnlyFile, TheNthCloseFailsOnceAndTheFileIsClosedAnyway) {
     EXPECT_FALSE(b.IsOpen());
     EXPECT_NO_THROW(b.Close());
     ReadOnlyFile c;
-    ASSERT_TRUE(c.Open(t.path("a")));
+    ASSERT_TRUE(OpenAt(c, t.path("a")));
     EXPECT_NO_THROW(c.Close());
 }
 
