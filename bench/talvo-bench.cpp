@@ -1,5 +1,5 @@
-// One whole run with the real engine and logs, and a window that only counts what it is asked
-// to show. A tool for benchmarks and for checking the engine on large real trees.
+// One whole run with the real engine and logs, and a window that shows nothing. A tool for
+// benchmarks and for checking the engine on large real trees.
 
 #include "engine/Run.h"
 #include "engine/RunState.h"
@@ -14,22 +14,21 @@
 
 namespace {
 
-class CountingWindow : public ReportWindow {
+class SilentWindow : public ReportWindow {
 public:
-    CountingWindow(std::string logName, std::string errName)
+    SilentWindow(std::string logName, std::string errName)
         : logName_(std::move(logName)), errName_(std::move(errName)) {}
 
-    void SetCounters(const CounterValues&, bool) override { ++calls; }
-    void SetCurrentName(const std::string&) override { ++calls; }
-    void SetGaugeProgress(int) override { ++calls; }
-    void SetGaugeMaxValue(int) override { ++calls; }
-    void MoveLists(const std::string&, const std::string&) override { ++calls; }
-    void MoveLeftList(const std::string&) override { ++calls; }
+    void SetCounters(const CounterValues&, bool) override {}
+    void SetCurrentName(const std::string&) override {}
+    void SetGaugeProgress(int) override {}
+    void SetGaugeMaxValue(int) override {}
+    void MoveLists(const std::string&, const std::string&) override {}
+    void MoveLeftList(const std::string&) override {}
     std::string LogName() override { return logName_; }
     std::string ErrorLogName() override { return errName_; }
     void ShowError(const std::string& description) override { failure = description; }
 
-    long calls = 0;
     std::string failure;
 
 private:
@@ -62,7 +61,7 @@ int main(int argc, char** argv) {
     if (paths.size() != 4)
         return Usage();
 
-    CountingWindow window(paths[2], paths[3]);
+    SilentWindow window(paths[2], paths[3]);
     ActiveWindow = &window;
     CallLoop loop;
     bool done = false;
@@ -82,25 +81,10 @@ int main(int argc, char** argv) {
     // that is gone: let that call run.
     loop.RunUntil([] { return TThread::LiveCount() == 0; });
 
-    const TRunState& s = RunState;
-    const std::pair<const char*, int64_t> lines[] = {
-        {"TotalFiles", s.TotalFiles},
-        {"TotalBytes", s.TotalBytes},
-        {"TotalDirs", s.TotalDirs},
-        {"FilesDone", s.FilesDone},
-        {"BytesDone", s.BytesDone},
-        {"DirsDone", s.DirsDone},
-        {"FilesOK", s.FilesOK},
-        {"FilesDifferent", s.FilesDifferent},
-        {"FilesDiffAttr", s.FilesDiffAttr},
-        {"FilesNotFound", s.FilesNotFound},
-        {"DirsNotFound", s.DirsNotFound},
-        {"IOErrors", s.IOErrors},
-        {"BytesCompared", s.BytesCompared},
-        {"LastIOStatus", s.LastIOStatus.load()},
-    };
-    for (const auto& [name, value] : lines)
-        std::printf("%s %lld\n", name, static_cast<long long>(value));
+    for (const CounterField& field : CounterFields)
+        std::printf("%s %lld\n", field.name,
+                    static_cast<long long>((RunState.*field.counter).value()));
+    std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
     std::printf("seconds %.6f\n", seconds);
     if (!window.failure.empty()) {
         std::fprintf(stderr, "%s\n", window.failure.c_str());

@@ -6,27 +6,35 @@
 #include "platform/fs.h"
 #include "report/Display.h"
 
-void CountTree(const std::string& dir) {
-    const std::string path = WithSeparator(dir);
-    {
-        DirListing listing(path);
-        ShowLeftDirectory(path);
-        DirEntry entry;
-        bool more = listing.Next(entry);
-        while (more) {
-            if (entry.name != "." && entry.name != "..") {
-                if (IsDirectory(entry)) {
-                    CountTree(path + entry.name);
-                } else {
-                    RunState.TotalBytes += static_cast<int64_t>(EntrySize(entry));
-                    ++RunState.TotalFiles;
-                    ShowCounters();
-                }
+namespace {
+
+// Counts one open directory and, at their places in its listing, its subdirectories, each
+// opened from its parent's descriptor. The directory itself counts when its listing is done.
+void CountListing(DirListing& listing) {
+    ShowLeftDirectory(listing.path());
+    DirEntry entry;
+    bool more = listing.Next(entry);
+    while (more) {
+        if (!IsDotOrDotDot(entry)) {
+            if (IsDirectory(entry)) {
+                DirListing sub(listing, entry.name);
+                CountListing(sub);
+            } else {
+                RunState.TotalBytes += static_cast<int64_t>(EntrySize(entry));
+                ++RunState.TotalFiles;
+                ShowCounters();
             }
-            more = listing.Next(entry) && !RunState.StopRequested.load(std::memory_order_relaxed);
         }
+        more = listing.Next(entry) && !StopAsked();
     }
-    ShowLeftDirectory(path);
+    ShowLeftDirectory(listing.path());
     ++RunState.TotalDirs;
     ShowCounters();
+}
+
+} // namespace
+
+void CountTree(const std::string& dir) {
+    DirListing listing(WithSeparator(dir));
+    CountListing(listing);
 }

@@ -7,6 +7,8 @@
 #include "report/Logs.h"
 #include "report/ReportWindow.h"
 
+#include <memory>
+
 tthread1::tthread1(WindowThread& windowThread, std::string leftDir, std::string rightDir)
     : TThread(windowThread), leftDir_(std::move(leftDir)), rightDir_(std::move(rightDir)) {}
 
@@ -24,20 +26,17 @@ void StartRun(bool quick, bool countFirst, const std::string& leftDir, const std
     RunState.StopRequested = false;
     RunState.CountFirst = countFirst;
     RunState.QuickMode = quick;
-    for (Counter* c :
-         {&RunState.TotalBytes, &RunState.BytesCompared, &RunState.BytesDone, &RunState.TotalFiles,
-          &RunState.FilesDone, &RunState.FilesOK, &RunState.FilesDifferent, &RunState.FilesDiffAttr,
-          &RunState.FilesNotFound, &RunState.IOErrors, &RunState.TotalDirs, &RunState.DirsNotFound,
-          &RunState.DirsDone})
-        *c = 0;
+    for (const CounterField& field : CounterFields)
+        RunState.*field.counter = 0;
     ResetLogs(logName, errName);
-    auto* worker = new tthread1(windowThread, leftDir, rightDir);
+    auto worker = std::make_unique<tthread1>(windowThread, leftDir, rightDir);
     worker->FreeOnTerminate = true;
     worker->OnTerminate = std::move(threadDone);
     worker->OnFailure = [](const std::string& description) {
         ActiveWindow->ShowError(description);
     };
     worker->Start();
+    worker.release(); // running now: it releases itself after its completion
 }
 
 void RequestStop() {

@@ -32,11 +32,10 @@ struct TRunState {
     Counter FilesOK;    // file pairs without any difference
     Counter FilesDifferent; // file pairs whose contents differ
     Counter FilesDiffAttr;  // file pairs whose size or last-write time differ
-    Counter
-        FilesNotFound;    // left files without a partner, those inside missing directories included
-    Counter DirsNotFound; // left directories without a directory partner, nested ones included
-    Counter IOErrors;     // file pairs of which a file cannot be opened
-    Counter BytesCompared; // bytes compared (in quick mode: the sizes of equal-sized pairs)
+    Counter FilesNotFound;  // left files without a partner, in missing directories too
+    Counter DirsNotFound;   // left directories without a directory partner, nested ones included
+    Counter IOErrors;       // file pairs of which a file cannot be opened
+    Counter BytesCompared;  // bytes compared (in quick mode: the sizes of equal-sized pairs)
     std::atomic<int32_t> LastIOStatus{0}; // code of the last error-log line; never reset
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
@@ -44,6 +43,32 @@ struct TRunState {
 };
 
 extern TRunState RunState;
+
+// True once STOP has been pressed during this run.
+inline bool StopAsked() {
+    return RunState.StopRequested.load(std::memory_order_relaxed);
+}
+
+// The thirteen counters by name, in the order of the record.
+struct CounterField {
+    const char* name;
+    Counter TRunState::*counter;
+};
+inline constexpr CounterField CounterFields[] = {
+    {"TotalFiles", &TRunState::TotalFiles},
+    {"TotalBytes", &TRunState::TotalBytes},
+    {"TotalDirs", &TRunState::TotalDirs},
+    {"FilesDone", &TRunState::FilesDone},
+    {"BytesDone", &TRunState::BytesDone},
+    {"DirsDone", &TRunState::DirsDone},
+    {"FilesOK", &TRunState::FilesOK},
+    {"FilesDifferent", &TRunState::FilesDifferent},
+    {"FilesDiffAttr", &TRunState::FilesDiffAttr},
+    {"FilesNotFound", &TRunState::FilesNotFound},
+    {"DirsNotFound", &TRunState::DirsNotFound},
+    {"IOErrors", &TRunState::IOErrors},
+    {"BytesCompared", &TRunState::BytesCompared},
+};
 
 // The status code of a file that cannot be opened.
 inline constexpr int32_t ioStatusError = 32;

@@ -6,18 +6,6 @@
 #include "report/Display.h"
 #include "report/Logs.h"
 
-namespace {
-
-bool IsDotOrDotDot(const std::string& name) {
-    return name == "." || name == "..";
-}
-
-bool StopRequested() {
-    return RunState.StopRequested.load(std::memory_order_relaxed);
-}
-
-} // namespace
-
 std::string WithSeparator(const std::string& path) {
     if (!path.empty() && path.back() == '/')
         return path;
@@ -26,36 +14,69 @@ std::string WithSeparator(const std::string& path) {
 
 namespace {
 
-void CountMissingEntries(DirListing& listing);
+// Counts everything inside a left directory that has no partner on the right, not the directory
+// itself.
+void CountMissingTree(DirListing& listing) {
+    DirEntry entry;
+    bool more = listing.Next(entry);
+    while (more) {
+        if (!IsDotOrDotDot(entry)) {
+            if (IsDirectory(entry)) {
+                ++RunState.DirsNotFound;
+                ++RunState.DirsDone;
+                ShowCounters();
+                DirListing sub(listing, entry.name);
+                CountMissingTree(sub);
+            } else {
+                RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
+                ++RunState.FilesNotFound;
+                ++RunState.FilesDone;
+                ShowCounters();
+            }
+        }
+        more = listing.Next(entry) && !StopAsked();
+    }
+}
 
-// After a directory pair's listing is closed.
-void FinishPair(const std::string& left, const std::string& right) {
+void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix);
+
+// One directory pair: the lists move to it, its entries are walked, and it counts as done.
+// Each level opens from its parent's descriptors, so neither the depth of the tree nor the
+// length of its paths matters; full paths are built only for what is shown and logged.
+template <class OpenLeft, class OpenRight>
+void WalkPair(const std::string& leftShown, const std::string& rightShown,
+              const std::string& relPrefix, OpenLeft openLeft, OpenRight openRight) {
+    ShowDirectories(leftShown, rightShown);
+    const std::string left = WithSeparator(leftShown);
+    const std::string right = WithSeparator(rightShown);
+    {
+        DirListing listing = openLeft();
+        Directory rightDir = openRight();
+        CompareEntries(listing, rightDir, relPrefix);
+    }
     ++RunState.DirsDone;
     ShowCounters();
     ShowDirectories(left, right);
 }
 
-// The entries of one open directory pair, each paired, counted, compared and logged. Each level
-// goes on from its parent's descriptors, so neither the depth nor the length of the paths
-// matters; the full paths are built only for what is shown and logged.
-void CompareEntries(DirListing& listing, Directory& rightDir, const std::string& left,
-                    const std::string& right, const std::string& relPrefix) {
+// The entries of one open directory pair, each paired, counted, compared and logged.
+void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix) {
     DirEntry entry;
     DirEntry partner;
     // The stop is tested only after an entry has been handled, so that every listing that is
     // opened has its first entry handled.
-    bool more = listing.Next(entry);
+    bool more = left.Next(entry);
     while (more) {
-        if (!IsDotOrDotDot(entry.name)) {
+        if (!IsDotOrDotDot(entry)) {
             ShowCurrentName(entry.name);
-            const bool found = rightDir.LookUp(entry.name, partner);
-            const std::string leftPath = left + entry.name;
+            const bool found = right.LookUp(entry.name, partner);
+            const std::string leftPath = left.path() + entry.name;
             std::string rel = relPrefix + '/' + entry.name;
             CompareFlags flags = 0;
             if (!found && IsDirectory(entry)) {
                 {
-                    DirListing missing(listing, entry.name);
-                    CountMissingEntries(missing);
+                    DirListing missing(left, entry.name);
+                    CountMissingTree(missing);
                 }
                 ++RunState.DirsNotFound;
                 ++RunState.DirsDone;
@@ -69,15 +90,10 @@ void CompareEntries(DirListing& listing, Directory& rightDir, const std::string&
                 ShowCounters();
                 flags = cfNotFound;
             } else if (IsDirectory(entry) && IsDirectory(partner)) {
-                const std::string rightPath = right + entry.name;
-                ShowDirectories(leftPath, rightPath);
-                {
-                    DirListing subListing(listing, entry.name);
-                    Directory subRight(rightDir, entry.name);
-                    CompareEntries(subListing, subRight, WithSeparator(leftPath),
-                                   WithSeparator(rightPath), rel);
-                }
-                FinishPair(WithSeparator(leftPath), WithSeparator(rightPath));
+                WalkPair(
+                    leftPath, right.path() + entry.name, rel,
+                    [&] { return DirListing(left, entry.name); },
+                    [&] { return Directory(right, entry.name); });
                 flags = CompareDirTimes(entry, partner);
                 rel += '/';
             } else if (IsDirectory(entry)) { // shadowed by a right file: not walked
@@ -88,33 +104,11 @@ void CompareEntries(DirListing& listing, Directory& rightDir, const std::string&
                 rel += '/';
             } else {
                 flags =
-                    CompareFiles(entry, partner, listing, rightDir, leftPath, right + entry.name);
+                    CompareFiles(entry, partner, left, right, leftPath, right.path() + entry.name);
             }
             LogResult(rel, flags);
         }
-        more = listing.Next(entry) && !StopRequested();
-    }
-}
-
-void CountMissingEntries(DirListing& listing) {
-    DirEntry entry;
-    bool more = listing.Next(entry);
-    while (more) {
-        if (!IsDotOrDotDot(entry.name)) {
-            if (IsDirectory(entry)) {
-                ++RunState.DirsNotFound;
-                ++RunState.DirsDone;
-                ShowCounters();
-                DirListing sub(listing, entry.name);
-                CountMissingEntries(sub);
-            } else {
-                RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
-                ++RunState.FilesNotFound;
-                ++RunState.FilesDone;
-                ShowCounters();
-            }
-        }
-        more = listing.Next(entry) && !StopRequested();
+        more = left.Next(entry) && !StopAsked();
     }
 }
 
@@ -122,18 +116,7 @@ void CountMissingEntries(DirListing& listing) {
 
 void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                   const std::string& relPrefix) {
-    ShowDirectories(leftDir, rightDir);
-    const std::string left = WithSeparator(leftDir);
-    const std::string right = WithSeparator(rightDir);
-    {
-        DirListing listing(left);
-        Directory rightDirectory(right);
-        CompareEntries(listing, rightDirectory, left, right, relPrefix);
-    }
-    FinishPair(left, right);
-}
-
-void CountMissingTree(const std::string& dir) {
-    DirListing listing(WithSeparator(dir));
-    CountMissingEntries(listing);
+    WalkPair(
+        leftDir, rightDir, relPrefix, [&] { return DirListing(WithSeparator(leftDir)); },
+        [&] { return Directory(WithSeparator(rightDir)); });
 }

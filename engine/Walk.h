@@ -8,9 +8,5 @@
 void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                   const std::string& relPrefix);
 
-// Counts everything inside a left directory that has no partner on the right, not the directory
-// itself.
-void CountMissingTree(const std::string& dir);
-
 // Appends the separator unless the path already ends in one ("/" stays "/").
 std::string WithSeparator(const std::string& path);

@@ -14,10 +14,17 @@ void CallLoop::Send(std::function<void()> call) {
         return;
     bool ran = false;
     calls_.push_back([&] {
+        // The sender is woken even when the call throws.
+        struct Done {
+            CallLoop& loop;
+            bool& ran;
+            ~Done() {
+                std::lock_guard doneLock(loop.mutex_);
+                ran = true;
+                loop.changed_.notify_all();
+            }
+        } done{*this, ran};
         call();
-        std::lock_guard doneLock(mutex_);
-        ran = true;
-        changed_.notify_all();
     });
     changed_.notify_all();
     // After Close a call still queued is dropped, but one that the loop has already taken may
@@ -37,10 +44,15 @@ void CallLoop::RunUntil(const std::function<bool()>& done) {
             calls_.pop_front();
             ++running_;
         }
+        struct Finished { // counts the call as finished even when it throws
+            CallLoop& loop;
+            ~Finished() {
+                std::lock_guard lock(loop.mutex_);
+                --loop.running_;
+                loop.changed_.notify_all();
+            }
+        } finished{*this};
         call();
-        std::lock_guard lock(mutex_);
-        --running_;
-        changed_.notify_all();
     }
 }
 

@@ -15,31 +15,6 @@
 #include <string>
 #include <vector>
 
-// The counters that are not 0, by name, in the order of RunState: "FilesDone=3 FilesOK=2".
-// Comparing this whole text checks every other counter is 0 as well.
-inline std::string NonZeroCounters() {
-    const TRunState& s = RunState;
-    const std::pair<const char*, int64_t> fields[] = {{"TotalFiles", s.TotalFiles},
-                                                      {"TotalBytes", s.TotalBytes},
-                                                      {"TotalDirs", s.TotalDirs},
-                                                      {"FilesDone", s.FilesDone},
-                                                      {"BytesDone", s.BytesDone},
-                                                      {"DirsDone", s.DirsDone},
-                                                      {"FilesOK", s.FilesOK},
-                                                      {"FilesDifferent", s.FilesDifferent},
-                                                      {"FilesDiffAttr", s.FilesDiffAttr},
-                                                      {"FilesNotFound", s.FilesNotFound},
-                                                      {"DirsNotFound", s.DirsNotFound},
-                                                      {"IOErrors", s.IOErrors},
-                                                      {"BytesCompared", s.BytesCompared}};
-    std::string text;
-    for (const auto& [name, value] : fields) {
-        if (value != 0)
-            text += std::string(text.empty() ? "" : " ") + name + "=" + std::to_string(value);
-    }
-    return text;
-}
-
 // The names a directory lists, "." and ".." left out, in the order the file system gives them:
 // the order the walk meets them in.
 inline std::vector<std::string> ListedNames(const std::string& dir) {
@@ -64,16 +39,6 @@ inline std::string FirstListed(const std::string& dir) {
         closedir(d);
     }
     return name;
-}
-
-// Descriptors open in this process now.
-inline int OpenDescriptors() {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
 }
 
 // The trees, logs and window of one run. Clears any fault the platform may still hold, before

@@ -95,25 +95,6 @@ void ExpectSameLines(const std::string& actual, const std::string& expected,
     ADD_FAILURE() << text.str();
 }
 
-std::string NonZeroCounters() {
-    std::istringstream all(CountersText());
-    std::string field, text;
-    while (all >> field)
-        if (field.substr(field.find('=')) != "=0")
-            text += (text.empty() ? "" : " ") + field;
-    return text;
-}
-
-int OpenDescriptors() {
-    int count = 0;
-    DIR* d = opendir("/proc/self/fd");
-    while (d != nullptr && readdir(d) != nullptr)
-        ++count;
-    if (d != nullptr)
-        closedir(d);
-    return count - 3; // ".", ".." and the listing's own descriptor
-}
-
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;

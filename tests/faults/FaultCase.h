@@ -42,11 +42,7 @@ std::vector<std::string> WholeLines(const std::string& bytes, const std::string&
 void ExpectSameLines(const std::string& actual, const std::string& expected,
                      const std::string& what);
 
-// The counters that are not 0, by name: "FilesDone=3 FilesOK=2".
-std::string NonZeroCounters();
-
-// Descriptors open in this process, and its resident memory in KiB.
-int OpenDescriptors();
+// The resident memory of this process in KiB.
 long ResidentKiB();
 
 // Creates entries with the full power of the kernel's calls, for what TempTree cannot name.

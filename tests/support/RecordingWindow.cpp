@@ -2,6 +2,8 @@
 
 #include "engine/Run.h"
 
+#include <dirent.h>
+
 RecordingWindow::RecordingWindow(std::string logName, std::string errName)
     : logName_(std::move(logName)), errName_(std::move(errName)) {
     ActiveWindow = this;
@@ -105,22 +107,28 @@ RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std:
 }
 
 std::string CountersText() {
-    const TRunState& s = RunState;
-    const std::pair<const char*, int64_t> fields[] = {{"TotalFiles", s.TotalFiles},
-                                                      {"TotalBytes", s.TotalBytes},
-                                                      {"TotalDirs", s.TotalDirs},
-                                                      {"FilesDone", s.FilesDone},
-                                                      {"BytesDone", s.BytesDone},
-                                                      {"DirsDone", s.DirsDone},
-                                                      {"FilesOK", s.FilesOK},
-                                                      {"FilesDifferent", s.FilesDifferent},
-                                                      {"FilesDiffAttr", s.FilesDiffAttr},
-                                                      {"FilesNotFound", s.FilesNotFound},
-                                                      {"DirsNotFound", s.DirsNotFound},
-                                                      {"IOErrors", s.IOErrors},
-                                                      {"BytesCompared", s.BytesCompared}};
     std::string text;
-    for (const auto& [name, value] : fields)
-        text += std::string(text.empty() ? "" : " ") + name + "=" + std::to_string(value);
+    for (const CounterField& field : CounterFields)
+        text += std::string(text.empty() ? "" : " ") + field.name + "=" +
+                std::to_string((RunState.*field.counter).value());
     return text;
+}
+
+std::string NonZeroCounters() {
+    std::string text;
+    for (const CounterField& field : CounterFields) {
+        if (int64_t value = RunState.*field.counter; value != 0)
+            text += std::string(text.empty() ? "" : " ") + field.name + "=" + std::to_string(value);
+    }
+    return text;
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (d != nullptr && readdir(d) != nullptr)
+        ++count;
+    if (d != nullptr)
+        closedir(d);
+    return count - 3; // ".", ".." and the listing's own descriptor
 }

@@ -68,3 +68,8 @@ RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std:
 
 // The thirteen counters by name, for readable failures: "FilesDone=3 FilesOK=2 ...".
 std::string CountersText();
+// The counters that are not 0, by name: "FilesDone=3 FilesOK=2". Comparing this whole text
+// checks that every other counter is 0 as well.
+std::string NonZeroCounters();
+// Descriptors open in this process now.
+int OpenDescriptors();
