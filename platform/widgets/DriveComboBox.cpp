@@ -22,7 +22,8 @@ void DriveComboBox::ShowDriveOf(const std::string& dir) {
 }
 
 void DriveComboBox::showPopup() {
-    Fill(); // a volume may have come or gone since the list was last opened
+    RescanVolumes(); // a volume may have come or gone since the list was last opened
+    Fill();
     QComboBox::showPopup();
 }
 

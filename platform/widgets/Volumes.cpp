@@ -5,6 +5,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -34,9 +35,7 @@ bool IsPseudo(const QStorageInfo& volume, const std::string& root) {
     return IsUnder(root, "/proc") || IsUnder(root, "/sys");
 }
 
-} // namespace
-
-std::vector<Volume> MountedVolumes() {
+std::vector<Volume> ListVolumes() {
     std::vector<Volume> volumes{{"/", QString()}};
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
         const std::string root = QFile::encodeName(info.rootPath()).toStdString();
@@ -55,6 +54,21 @@ std::vector<Volume> MountedVolumes() {
     std::sort(volumes.begin() + 1, volumes.end(),
               [](const Volume& a, const Volume& b) { return a.root < b.root; });
     return volumes;
+}
+
+std::optional<std::vector<Volume>> listed; // as last listed; the window thread's only
+
+} // namespace
+
+const std::vector<Volume>& MountedVolumes() {
+    if (!listed)
+        listed = ListVolumes();
+    return *listed;
+}
+
+const std::vector<Volume>& RescanVolumes() {
+    listed = ListVolumes();
+    return *listed;
 }
 
 std::string VolumeRootOf(const std::string& dir) {

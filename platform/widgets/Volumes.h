@@ -12,9 +12,13 @@ struct Volume {
 };
 
 // Volumes that hold files a user keeps: ready, valid and not a pseudo file system. "/" is always
-// there, first.
-std::vector<Volume> MountedVolumes();
+// there, first. Listing them asks every mounted file system, which a dead network mount can hang,
+// so the list is made once, at first use, and again only by RescanVolumes. Window thread only.
+const std::vector<Volume>& MountedVolumes();
+
+// Lists the volumes mounted now; what MountedVolumes returns from then on.
+const std::vector<Volume>& RescanVolumes();
 
 // The root of the volume among MountedVolumes() that holds dir (the longest mount point that is
-// a whole-component prefix of dir); "/" when none is longer.
+// a whole-component prefix of dir); "/" when none is longer. Asks no file system.
 std::string VolumeRootOf(const std::string& dir);

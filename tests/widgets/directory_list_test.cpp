@@ -233,6 +233,7 @@ TEST(DirectoryListBox, SetDriveGoesToTheLastDirectoryShownOnThatVolume) {
     tree.dir("home");
     MountedTmpfs mounted(tree.path("volume"));
     std::filesystem::create_directories(tree.path("volume/deep/er"));
+    RescanVolumes(); // as an opened drive box does
     const std::string volume = tree.path("volume"), home = tree.path("home");
     const std::string homeRoot = VolumeRootOf(home);
     ASSERT_EQ(VolumeRootOf(volume + "/deep"), volume);

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::vector<std::string> Roots() {
+std::vector<std::string> Roots(const std::vector<Volume>& volumes) {
     std::vector<std::string> roots;
-    for (const Volume& volume : MountedVolumes())
+    for (const Volume& volume : volumes)
         roots.push_back(volume.root);
     return roots;
 }
@@ -25,7 +25,7 @@ bool Has(const std::vector<std::string>& roots, const std::string& root) {
 }
 
 TEST(Volumes, RootFirstThenDirectoriesWithoutPseudoFileSystems) {
-    const std::vector<std::string> roots = Roots();
+    const std::vector<std::string> roots = Roots(RescanVolumes());
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.front(), "/");
     for (const std::string& root : roots) {
@@ -46,7 +46,7 @@ TEST(Volumes, AMountPointCountsOnlyAsAWholeComponent) {
     tree.dir("volume/x");
     MountedTmpfs mounted(tree.path("vol"));
     const std::string vol = tree.path("vol"), outside = VolumeRootOf(tree.root());
-    ASSERT_TRUE(Has(Roots(), vol));
+    ASSERT_TRUE(Has(Roots(RescanVolumes()), vol));
     const std::pair<std::string, std::string> cases[] = {
         {vol, vol},
         {vol + "/", vol},
@@ -64,7 +64,7 @@ TEST(DriveComboBox, ListsTheVolumesAndShowsTheDriveOfADirectory) {
     std::vector<std::string> items;
     for (int i = 0; i < box.count(); ++i)
         items.push_back(box.itemData(i).toByteArray().toStdString());
-    EXPECT_EQ(items, Roots());
+    EXPECT_EQ(items, Roots(MountedVolumes()));
     EXPECT_EQ(box.itemText(0).left(1), "/");
 
     QSignalSpy changed(&box, &DriveComboBox::OnChange);
@@ -80,6 +80,7 @@ TEST(DriveComboBox, ShowsTheDriveOfADirectoryOnASecondVolume) {
     tree.dir("vol");
     MountedTmpfs mounted(tree.path("vol"));
     tree.dir("vol/sub");
+    RescanVolumes(); // as an opened drive box does
     DriveComboBox box;
     QSignalSpy changed(&box, &DriveComboBox::OnChange);
     box.ShowDriveOf(tree.path("vol/sub"));
