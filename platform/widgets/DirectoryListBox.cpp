@@ -12,7 +12,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cerrno>
 #include <map>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -44,21 +46,37 @@ public:
     }
 };
 
-// Collapses runs of '/' and drops a trailing one, keeping "/" itself. A relative path is taken
-// from the directory the program started in, which the lists never change.
+// The directory the program started in, which the lists never change; "/" when it has gone.
+std::string CurrentDirectory() {
+    for (std::vector<char> cwd(4096);; cwd.resize(cwd.size() * 2)) {
+        if (getcwd(cwd.data(), cwd.size()))
+            return cwd.data();
+        if (errno != ERANGE)
+            return "/";
+    }
+}
+
+// The absolute form of dir, with no empty, "." or trailing component and each ".." folded into
+// the name before it, by name only as `realpath -s` does: a link stays a link. A relative dir is
+// taken from the current directory.
 std::string Normalized(const std::string& dir) {
-    std::string in = dir;
-    if (in.empty() || in[0] != '/') {
-        std::vector<char> cwd(4096);
-        in = (getcwd(cwd.data(), cwd.size()) ? std::string(cwd.data()) : "/") + '/' + in;
+    const std::string in = dir.starts_with('/') ? dir : CurrentDirectory() + '/' + dir;
+    std::vector<std::string_view> names;
+    for (size_t start = 0; start < in.size();) {
+        const size_t end = std::min(in.find('/', start), in.size());
+        const std::string_view name(in.data() + start, end - start);
+        if (name == "..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
     }
     std::string out;
-    for (char c : in)
-        if (c != '/' || out.empty() || out.back() != '/')
-            out += c;
-    if (out.size() > 1 && out.back() == '/')
-        out.pop_back();
-    return out;
+    for (std::string_view name : names)
+        (out += '/') += name;
+    return out.empty() ? "/" : out;
 }
 
 QString Shown(const std::string& name) {
@@ -99,7 +117,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setIconSize({16, 16});
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryListBox::Enter);
     try {
-        SetDirectory(".");
+        SetDirectory(CurrentDirectory());
     } catch (const IOError&) { // the starting directory has gone
         SetDirectory("/");
     }

@@ -15,7 +15,8 @@ public:
     // The directory shown, as bytes; no trailing '/' except for "/".
     const std::string& Directory() const { return directory_; }
 
-    // Moves to dir (with or without a trailing '/'); nothing when dir is the directory shown now.
+    // Moves to dir, its "." and ".." taken by name and a relative one from the current directory;
+    // nothing when dir is the directory shown now.
     // Throws IOError and stays when dir cannot be entered. A directory whose contents cannot be
     // read is shown without subdirectories. Remembers dir as the last one shown on its volume.
     void SetDirectory(const std::string& dir);

@@ -112,6 +112,12 @@ TEST(DirectoryListBox, ShowsAndEntersANameThatIsNotUtf8) {
     EXPECT_EQ(Cwd(), cwd) << "the lists never move the process's current directory";
 }
 
+TEST(DirectoryListBox, ANewListShowsTheCurrentDirectory) {
+    const DirectoryListBox list;
+    EXPECT_EQ(list.Directory(), Cwd());
+    EXPECT_EQ(Shown(list).substr(0, PathItems(Cwd()).size()), PathItems(Cwd()));
+}
+
 TEST(DirectoryListBox, TheShownDirectoryAgainChangesNothing) {
     TempTree tree;
     tree.dir("d");
@@ -121,7 +127,8 @@ TEST(DirectoryListBox, TheShownDirectoryAgainChangesNothing) {
         list.SetDirectory(dir);
         QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
         QListWidgetItem* first = list.item(0);
-        for (const std::string& again : {dir, dir + "/", dir + "//"}) {
+        for (const std::string& again : {dir, dir + "/", dir + "//", dir + "/.", dir + "/./",
+                                         dir + "/sub/..", dir + "/./sub/../", "/.." + dir}) {
             list.SetDirectory(again);
             EXPECT_EQ(list.Directory(), dir) << again;
         }
