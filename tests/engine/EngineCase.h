@@ -5,6 +5,7 @@
 
 #include "engine/RunState.h"
 #include "platform/fs.h"
+#include "tests/support/NamedRows.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
@@ -83,15 +84,3 @@ struct EngineCase {
         return {from.empty() ? at : at + 1, all.end()};
     }
 };
-
-// Table rows print as their names. (Every unnamed namespace of a file is one namespace, so the
-// rows that the tests declare in theirs find this.)
-namespace {
-template <class Case>
-requires requires(const Case& c) {
-    std::string(c.name);
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
-} // namespace

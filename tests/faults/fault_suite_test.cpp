@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "platform/thread.h"
 #include "tests/faults/FaultRunners.h"
+#include "tests/support/NamedRows.h"
 
 #include <cstdio>
 #include <fcntl.h>

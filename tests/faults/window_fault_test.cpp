@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "engine/RunState.h"
 #include "tests/faults/FaultCase.h"
+#include "tests/support/NamedRows.h"
 
 #include <QApplication>
 #include <QFile>
