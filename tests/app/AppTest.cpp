@@ -3,16 +3,12 @@
 #include "engine/RunState.h"
 #include "platform/fs.h"
 #include "report/Display.h"
-#include "tests/support/TempTree.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <fcntl.h>
-#include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 ErrorBoxWatcher::ErrorBoxWatcher() {
@@ -126,10 +122,4 @@ QString LogDifference(const std::string& expected, const std::string& actual) {
     if (want == got) // the lines agree: the difference is a missing final newline
         diff += "(the last line ends differently)\n";
     return diff;
-}
-
-void SparseFile(const std::string& path, long long size) {
-    std::filesystem::resize_file(path, size);
-    struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
-    utimensat(AT_FDCWD, path.c_str(), times, 0);
 }

@@ -55,6 +55,3 @@ std::string InListingOrder(const std::string& dir, const std::map<std::string, s
 
 // "" when equal, else a line-by-line difference with control bytes made visible.
 QString LogDifference(const std::string& expected, const std::string& actual);
-
-// Makes a file of size bytes that takes no room on disk, then gives it the time of TempTree.
-void SparseFile(const std::string& path, long long size);

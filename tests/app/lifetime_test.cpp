@@ -20,10 +20,8 @@ constexpr int RunTimeout = 30000;
 struct BigTrees {
     TempTree left, right, logs;
     BigTrees() {
-        for (TempTree* t : {&left, &right}) {
-            t->file("big.bin", "");
-            SparseFile(t->path("big.bin"), 2LL << 30);
-        }
+        for (TempTree* t : {&left, &right})
+            t->sparse("big.bin", 2LL << 30);
     }
 };
 

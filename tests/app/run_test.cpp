@@ -51,10 +51,8 @@ struct Trees {
 struct BigTrees {
     TempTree left, right, logs;
     BigTrees() {
-        for (TempTree* t : {&left, &right}) {
-            t->file("big.bin", "");
-            SparseFile(t->path("big.bin"), BigFile);
-        }
+        for (TempTree* t : {&left, &right})
+            t->sparse("big.bin", BigFile);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "tests/engine/EngineCase.h"
 
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -277,9 +276,7 @@ TEST(Compare, SizesBeyondTwoGibibytesCountExactly) {
     EngineCase c;
     for (auto [tree, name] :
          {std::pair{&c.left, "missing"}, std::pair{&c.left, "pair"}, std::pair{&c.right, "pair"}}) {
-        tree->file(name, "");
-        ASSERT_EQ(truncate(tree->path(name).c_str(), Size), 0);
-        tree->setTime(name, T);
+        tree->sparse(name, Size);
     }
     c.Run({.quick = true});
     EXPECT_EQ(c.Log(), "!    ./missing\r\n");

@@ -118,17 +118,6 @@ void MakeSocket(const std::string& path) {
     Check(bound == 0, "bind " + path);
 }
 
-void MakeSparse(const std::string& path, long long size, char lastByte) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Check(fd >= 0, "create " + path);
-    Check(ftruncate(fd, size) == 0, "ftruncate " + path);
-    if (lastByte != 0)
-        Check(pwrite(fd, &lastByte, 1, size - 1) == 1, "pwrite " + path);
-    close(fd);
-    struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
-    Check(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "utimensat " + path);
-}
-
 void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes) {
     int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Check(fd >= 0, "create " + name);

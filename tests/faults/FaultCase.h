@@ -47,7 +47,6 @@ long ResidentKiB();
 
 // Creates entries with the full power of the kernel's calls, for what TempTree cannot name.
 void MakeSocket(const std::string& path);
-void MakeSparse(const std::string& path, long long size, char lastByte);
 // A chain of `levels` directories named `name` below root, each holding a file "f" ("x"), with
 // `bottom` called on the deepest one's descriptor. Built by descriptor, as its paths may be longer
 // than the kernel takes; every time is set to TempTree::DefaultTime.

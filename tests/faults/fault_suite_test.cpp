@@ -359,32 +359,21 @@ const FaultRow Rows[] = {
 
     // --- 5 GiB sparse files: counters beyond 2^32, the gauge at 100, STOP within blocks ---
     {.name = "Sparse5GiBEqualQuick",
-     .build =
-         [](FaultCase& c) {
-             MakeSparse(c.left.path("big"), FiveGiB, 0),
-                 MakeSparse(c.right.path("big"), FiveGiB, 0);
-         },
+     .build = [](FaultCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
      .options = {.quick = true, .countFirst = true},
      .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
                  "DirsDone=1 FilesOK=1 BytesCompared=5368709120",
      .extra = ExpectGaugeFull},
     {.name = "Sparse5GiBLastByteDiffers",
      .build =
-         [](FaultCase& c) {
-             MakeSparse(c.left.path("big"), FiveGiB, 'x'),
-                 MakeSparse(c.right.path("big"), FiveGiB, 0);
-         },
+         [](FaultCase& c) { c.left.sparse("big", FiveGiB, 'x'), c.right.sparse("big", FiveGiB); },
      .options = {.countFirst = true},
      .resultLog = Line("<>   ./big"),
      .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
                  "DirsDone=1 FilesDifferent=1 BytesCompared=5368709120",
      .extra = ExpectGaugeFull},
     {.name = "StopDuring5GiBFile",
-     .build =
-         [](FaultCase& c) {
-             MakeSparse(c.left.path("big"), FiveGiB, 0),
-                 MakeSparse(c.right.path("big"), FiveGiB, 0);
-         },
+     .build = [](FaultCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
      .fault =
          [](FaultCase& c) {
              // The counters of Execute come first; then one per block.

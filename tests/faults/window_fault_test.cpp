@@ -60,8 +60,8 @@ QString FromBytes(const std::string& bytes) {
 // enough to strike during, and d's line comes only after it.
 void LongPair(FaultCase& c) {
     c.left.dir("d"), c.right.dir("d");
-    MakeSparse(c.left.path("d/big"), TwoGiB, 0);
-    MakeSparse(c.right.path("d/big"), TwoGiB, 0);
+    c.left.sparse("d/big", TwoGiB);
+    c.right.sparse("d/big", TwoGiB);
     c.left.setTime("d", TempTree::DefaultTime + 60);
     c.right.setTime("d", TempTree::DefaultTime);
 }
@@ -200,9 +200,9 @@ TEST(WindowFaultsProcess, CloseDuringLongRun) {
     FaultCase c;
     c.left.dir("left");
     c.left.dir("left/d"), c.left.file("left/a", "x"), c.left.file("left/d/gone", "y");
-    MakeSparse(c.left.path("left/big"), TwoGiB, 0);
+    c.left.sparse("left/big", TwoGiB);
     c.right.dir("right");
-    MakeSparse(c.right.path("right/big"), TwoGiB, 0);
+    c.right.sparse("right/big", TwoGiB);
     const std::string base = c.logs.root();
     rename(c.left.path("left").c_str(), (base + "/left").c_str());
     rename(c.right.path("right").c_str(), (base + "/right").c_str());

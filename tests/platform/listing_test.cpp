@@ -42,10 +42,7 @@ struct ListingTree {
         tree.symlink("to-dir", tree.path("sub"));
         tree.symlink("dangling", "no-such-target");
         tree.setTime("dangling", LinkTime);
-        tree.file("big", "");
-        int fd = open(tree.path("big").c_str(), O_WRONLY);
-        EXPECT_EQ(ftruncate(fd, static_cast<off_t>(BigSize)), 0); // sparse: no disk space used
-        close(fd);
+        tree.sparse("big", static_cast<long long>(BigSize));
         tree.setTime("big", TargetTime);
         tree.setTime("", TargetTime);
     }

@@ -98,10 +98,8 @@ const TotalsRow TotalsRows[] = {
      5, 4 + 4 + 4 + 7, 3},
     {"sizes beyond 32 bits add up exactly",
      [](TempTree& t) {
-         for (const char* name : {"big1", "big2"}) {
-             t.file(name, "");
-             EXPECT_EQ(truncate(t.path(name).c_str(), 3ll << 31), 0); // sparse
-         }
+         for (const char* name : {"big1", "big2"})
+             t.sparse(name, 3ll << 31);
      },
      2, 3ll << 32, 1},
 };

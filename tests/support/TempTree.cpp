@@ -81,6 +81,18 @@ void TempTree::symlink(const std::string& rel, const std::string& target) {
         rel, [&] { Check(::symlink(target.c_str(), path(rel).c_str()) == 0, "symlink " + rel); });
 }
 
+void TempTree::sparse(const std::string& rel, long long size, std::optional<char> lastByte) {
+    keepParentTime(rel, [&] {
+        int fd = open(path(rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        Check(fd >= 0, "create " + rel);
+        Check(ftruncate(fd, size) == 0, "ftruncate " + rel);
+        if (lastByte)
+            Check(pwrite(fd, &*lastByte, 1, size - 1) == 1, "pwrite " + rel);
+        close(fd);
+    });
+    setTime(rel, DefaultTime);
+}
+
 void TempTree::setTime(const std::string& rel, time_t mtime) {
     SetTimeOf(path(rel), {mtime, 0});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 // A directory tree in a fresh temporary folder, removed again at the end.
@@ -25,6 +26,9 @@ public:
     void file(const std::string& rel, const std::string& bytes, time_t mtime = DefaultTime);
     void fifo(const std::string& rel);
     void symlink(const std::string& rel, const std::string& target);
+    // A file of size bytes that takes no room on disk: all zeros, or ending in lastByte. Its time
+    // is DefaultTime.
+    void sparse(const std::string& rel, long long size, std::optional<char> lastByte = {});
     void setTime(const std::string& rel, time_t mtime);
 
     std::string read(const std::string& rel) const;
