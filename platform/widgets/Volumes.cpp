@@ -23,16 +23,21 @@ bool IsUnder(const std::string& path, std::string_view root) {
     return path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/');
 }
 
+// What the system mounts for its own state and the kernel's interfaces, whatever the file system:
+// tmpfs, and the desktop's FUSE mounts under /run/user (documents portal, gvfs). Removable media
+// are mounted under /run/media and are volumes.
+bool IsSystemMount(const std::string& root) {
+    if (root.starts_with("/run/media/"))
+        return false;
+    return IsUnder(root, "/run") || IsUnder(root, "/proc") || IsUnder(root, "/sys") ||
+           IsUnder(root, "/dev");
+}
+
 bool IsPseudo(const QStorageInfo& volume, const std::string& root) {
     const std::string type = volume.fileSystemType().toStdString();
-    if (type.starts_with("cgroup") ||
-        std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end())
-        return true;
-    // Memory file systems the system mounts for its own runtime state.
-    if (type == "tmpfs")
-        return IsUnder(root, "/run") || IsUnder(root, "/dev") || IsUnder(root, "/sys") ||
-               IsUnder(root, "/proc");
-    return IsUnder(root, "/proc") || IsUnder(root, "/sys");
+    return type.starts_with("cgroup") ||
+           std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end() ||
+           IsSystemMount(root);
 }
 
 std::vector<Volume> ListVolumes() {

@@ -29,6 +29,16 @@ MountedTmpfs::~MountedTmpfs() {
     umount2(dir_.c_str(), MNT_DETACH);
 }
 
+BoundDirectory::BoundDirectory(const std::string& dir, const std::string& onto) : onto_(onto) {
+    if (!privateMounts || mount(dir.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        throw std::runtime_error("cannot bind " + dir + " on " + onto + ": " +
+                                 std::strerror(errno));
+}
+
+BoundDirectory::~BoundDirectory() {
+    umount2(onto_.c_str(), MNT_DETACH);
+}
+
 void Settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

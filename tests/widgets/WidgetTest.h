@@ -21,5 +21,17 @@ private:
     std::string dir_;
 };
 
+// A directory bind-mounted on another existing one for the life of the object.
+class BoundDirectory {
+public:
+    BoundDirectory(const std::string& dir, const std::string& onto);
+    ~BoundDirectory();
+    BoundDirectory(const BoundDirectory&) = delete;
+    BoundDirectory& operator=(const BoundDirectory&) = delete;
+
+private:
+    std::string onto_;
+};
+
 // Delivers the posted events, paints included.
 void Settle();

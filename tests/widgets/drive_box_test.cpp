@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -33,8 +34,25 @@ TEST(Volumes, RootFirstThenDirectoriesWithoutPseudoFileSystems) {
         EXPECT_TRUE(stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << root;
         EXPECT_EQ(std::count(roots.begin(), roots.end(), root), 1) << root;
         for (const char* pseudo : {"/proc", "/sys", "/dev", "/run/"})
-            EXPECT_FALSE(root.starts_with(pseudo)) << root;
+            EXPECT_FALSE(root.starts_with(pseudo) && !root.starts_with("/run/media/")) << root;
     }
+}
+
+// The desktop mounts FUSE file systems of its own under /run/user; only removable media count.
+TEST(Volumes, UnderRunOnlyRemovableMediaAreVolumes) {
+    if (!HavePrivateMounts())
+        GTEST_SKIP() << "needs root, to mount a second volume in a private mount namespace";
+    TempTree tree;
+    tree.dir("files");
+    MountedTmpfs run("/run"); // this process's own, empty
+    const std::string portal = "/run/user/1000/doc", media = "/run/media/user/STICK";
+    for (const std::string& dir : {portal, media})
+        std::filesystem::create_directories(dir);
+    BoundDirectory portalMount(tree.path("files"), portal), mediaMount(tree.path("files"), media);
+    const std::vector<std::string> roots = Roots(RescanVolumes());
+    EXPECT_FALSE(Has(roots, portal));
+    EXPECT_TRUE(Has(roots, media));
+    EXPECT_FALSE(Has(roots, "/run"));
 }
 
 TEST(Volumes, AMountPointCountsOnlyAsAWholeComponent) {
