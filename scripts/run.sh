@@ -13,16 +13,18 @@ BUILD="${TALVO_BUILD_DIR:-$ROOT/build}"
 # The whole build folder is configured, so it needs all that the build and its tests need.
 source "$ROOT/scripts/packages.sh"
 
+# Installed first: xvfb comes with it, for the headless way the message below suggests.
+install_missing "${PACKAGES[@]}"
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat >&2 <<'TEXT'
-No display: TALVO is a desktop program and needs a graphical session to show its window.
-Run this from a terminal inside your desktop session, or, to check that the program starts
-without a screen, try:  xvfb-run scripts/run.sh
+No display. Run it from a desktop session, or try it headless with:
+    xvfb-run scripts/run.sh
+(it runs until the window is closed)
 TEXT
     exit 2
 fi
 
-install_missing "${PACKAGES[@]}"
 echo "==> Building $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD" talvo
