@@ -4,26 +4,9 @@
 #include "platform/fs.h"
 #include "report/Display.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <sstream>
 #include <vector>
-
-ErrorBoxWatcher::ErrorBoxWatcher() {
-    connect(&timer_, &QTimer::timeout, this, &ErrorBoxWatcher::Check);
-    timer_.start(5);
-}
-
-void ErrorBoxWatcher::Check() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-        return;
-    texts << box->text();
-    pointerNormalEachTime = pointerNormalEachTime && QApplication::overrideCursor() == nullptr;
-    box->button(QMessageBox::Ok)->click();
-}
 
 CompletionCounter::CompletionCounter(QWidget* button) {
     button->installEventFilter(this);

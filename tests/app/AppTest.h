@@ -4,26 +4,13 @@
 // count of completions, and byte-exact log comparison with a readable difference.
 
 #include "app/Form1.h"
+#include "tests/support/qt/ErrorBoxWatcher.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <map>
 #include <memory>
 #include <string>
-
-// Answers every error box that opens while it lives, noting its text and whether the pointer was
-// the normal one at that moment.
-class ErrorBoxWatcher : public QObject {
-public:
-    ErrorBoxWatcher();
-    QStringList texts;
-    bool pointerNormalEachTime = true;
-
-private:
-    void Check();
-    QTimer timer_;
-};
 
 // Counts how often Button1 comes back enabled: one per completion the window handled.
 class CompletionCounter : public QObject {

@@ -7,13 +7,12 @@
 #include "engine/RunState.h"
 #include "tests/faults/FaultCase.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/qt/ErrorBoxWatcher.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -29,24 +28,13 @@ namespace {
 
 constexpr long long TwoGiB = 2LL << 30;
 
-// Answers every error box, noting its text.
-class ErrorBoxes : public QObject {
-public:
-    ErrorBoxes() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            texts.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(5);
-    }
+// The texts of the error boxes answered so far, as bytes.
+std::vector<std::string> BoxTexts(const ErrorBoxWatcher& boxes) {
     std::vector<std::string> texts;
-
-private:
-    QTimer timer_;
-};
+    for (const QString& text : boxes.texts)
+        texts.push_back(text.toStdString());
+    return texts;
+}
 
 std::string Line(const std::string& text) {
     return text + "\r\n";
@@ -124,7 +112,7 @@ TEST_P(WindowFaults, Row) {
     row.build(c);
     c.left.setTime("", TempTree::DefaultTime);
     c.right.setTime("", TempTree::DefaultTime);
-    ErrorBoxes boxes;
+    ErrorBoxWatcher boxes;
     {
         TForm1 f;
         f.show();
@@ -142,7 +130,7 @@ TEST_P(WindowFaults, Row) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, 60000))
             << "the compare buttons did not come back";
         EXPECT_TRUE(f.Button2->isEnabled());
-        EXPECT_EQ(boxes.texts,
+        EXPECT_EQ(BoxTexts(boxes),
                   row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
         if (row.extra)
             row.extra(f, c);
