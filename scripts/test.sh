@@ -42,6 +42,35 @@ run_tests() {
     rm -f "$log"
 }
 
+# ThreadSanitizer needs a memory layout that high mmap randomisation breaks on newer kernels
+# ("unexpected memory mapping"). Its programs run without address randomisation where the kernel
+# lets us turn it off; else the randomisation is lowered to the 28 bits it handles, for the
+# length of the script.
+tsan_memory_layout() {
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        WRAP=(setarch "$(uname -m)" -R)
+        return
+    fi
+    local bits
+    bits="$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)"
+    ((bits > 28)) || return 0
+    local sudo=""
+    if [[ "$(id -u)" != 0 ]]; then
+        sudo=sudo
+    fi
+    if $sudo sysctl -q -w vm.mmap_rnd_bits=28; then
+        trap "$sudo sysctl -q -w vm.mmap_rnd_bits=$bits" EXIT
+        step "vm.mmap_rnd_bits lowered from $bits to 28 for ThreadSanitizer until the end"
+        return
+    fi
+    cat >&2 <<TEXT
+WARNING: ThreadSanitizer may fail with "unexpected memory mapping": this kernel randomises
+mappings with $bits bits (vm.mmap_rnd_bits), more than it handles, and neither turning the
+randomisation off (setarch -R) nor lowering it (sysctl -w vm.mmap_rnd_bits=28) was allowed.
+As root, run:  sysctl -w vm.mmap_rnd_bits=28
+TEXT
+}
+
 install_missing "${PACKAGES[@]}"
 
 # Every test window is offscreen: no display is needed, also not for test discovery at build time.
@@ -58,11 +87,7 @@ run_tests "$PREFIX"
 configure_and_build "$PREFIX-asan" -DTALVO_SANITIZE=address,undefined
 run_tests "$PREFIX-asan"
 
-# ThreadSanitizer needs a memory layout that high mmap randomisation breaks on newer kernels;
-# its programs run without address randomisation where the kernel lets us turn it off.
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-    WRAP=(setarch "$(uname -m)" -R)
-fi
+tsan_memory_layout
 configure_and_build "$PREFIX-tsan" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=OFF
 run_tests "$PREFIX-tsan"
 
