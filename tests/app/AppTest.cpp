@@ -31,6 +31,11 @@ ShownForm::~ShownForm() {
     form.reset();
 }
 
+BigTrees::BigTrees() {
+    for (TempTree* t : {&left, &right})
+        t->sparse("big.bin", FileSize);
+}
+
 QString CounterBoxes(const TForm1& form) {
     QLineEdit* const boxes[] = {form.Edit5,  form.Edit6,  form.Edit7,  form.Edit8,  form.Edit9,
                                 form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14,

@@ -4,6 +4,7 @@
 // count of completions, and byte-exact log comparison with a readable difference.
 
 #include "app/Form1.h"
+#include "tests/support/TempTree.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
 #include <QObject>
@@ -29,6 +30,14 @@ struct ShownForm {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<ErrorBoxWatcher> boxes;
     std::unique_ptr<CompletionCounter> completions;
+};
+
+// A pair of equal 2 GiB files "big.bin" that take no room, and a folder for the logs: a run over
+// them lasts long enough to stop or to close the window during it.
+struct BigTrees {
+    static constexpr long long FileSize = 2LL << 30;
+    BigTrees();
+    TempTree left, right, logs;
 };
 
 // The thirteen counter boxes' texts, "Edit5=3 Edit6=1 ...".

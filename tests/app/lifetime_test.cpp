@@ -17,14 +17,6 @@ namespace {
 
 constexpr int RunTimeout = 30000;
 
-struct BigTrees {
-    TempTree left, right, logs;
-    BigTrees() {
-        for (TempTree* t : {&left, &right})
-            t->sparse("big.bin", 2LL << 30);
-    }
-};
-
 void StartBigRun(TForm1& f, const BigTrees& t) {
     f.DirectoryListBox1->SetDirectory(t.left.root());
     f.DirectoryListBox2->SetDirectory(t.right.root());

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int RunTimeout = 30000; // ms; a run here takes a fraction of a second
-constexpr long long BigFile = 2LL << 30;
 
 // A left and a right tree with one entry of each kind of outcome, and a folder for the logs.
 struct Trees {
@@ -44,15 +43,6 @@ struct Trees {
         if (!quick)
             lines["differs.txt"] = "<>   ./differs.txt\r\n";
         return InListingOrder(left.root(), lines);
-    }
-};
-
-// A pair of equal 2 GiB files that take no room: a run over them lasts long enough to stop.
-struct BigTrees {
-    TempTree left, right, logs;
-    BigTrees() {
-        for (TempTree* t : {&left, &right})
-            t->sparse("big.bin", BigFile);
     }
 };
 
@@ -209,7 +199,7 @@ private slots:
         QVERIFY(RunState.StopRequested);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button1->isEnabled() && f.Button2->isEnabled(), RunTimeout);
         QCOMPARE(shown_->completions->count, 1);
-        QVERIFY2(RunState.BytesCompared < BigFile, "the run went to its end");
+        QVERIFY2(RunState.BytesCompared < BigTrees::FileSize, "the run went to its end");
         QCOMPARE(CounterBoxes(f), RunStateAsBoxes());
     }
 
