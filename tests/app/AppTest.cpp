@@ -3,6 +3,7 @@
 #include "engine/RunState.h"
 #include "platform/fs.h"
 #include "report/Display.h"
+#include "tests/support/Listed.h"
 
 #include <QTest>
 #include <sstream>
@@ -62,10 +63,8 @@ QString RunStateAsBoxes() {
 std::string InListingOrder(const std::string& dir,
                            const std::map<std::string, std::string>& lines) {
     std::string log;
-    DirListing listing(dir);
-    DirEntry entry;
-    while (listing.Next(entry))
-        if (auto it = lines.find(entry.name); it != lines.end())
+    for (const std::string& name : ListedNamesWithoutDots(dir))
+        if (auto it = lines.find(name); it != lines.end())
             log += it->second;
     return log;
 }

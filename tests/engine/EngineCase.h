@@ -5,42 +5,15 @@
 
 #include "engine/RunState.h"
 #include "platform/fs.h"
+#include "tests/support/Listed.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-// The names a directory lists, "." and ".." left out, in the order the file system gives them:
-// the order the walk meets them in.
-inline std::vector<std::string> ListedNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (struct dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
-// The first name a directory lists, "." and ".." included.
-inline std::string FirstListed(const std::string& dir) {
-    std::string name;
-    if (DIR* d = opendir(dir.c_str())) {
-        if (struct dirent* e = readdir(d))
-            name = e->d_name;
-        closedir(d);
-    }
-    return name;
-}
 
 // The trees, logs and window of one run. Clears any fault the platform may still hold, before
 // and after, so that no case leaks one into the next.

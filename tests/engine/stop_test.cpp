@@ -9,10 +9,6 @@ namespace {
 
 constexpr time_t T = TempTree::DefaultTime;
 
-bool IsDot(const std::string& name) {
-    return name == "." || name == "..";
-}
-
 // Stops the run at the first event equal to at.
 void StopAt(RecordingWindow& window, const std::string& at) {
     window.onRecord = [at](const std::string& event) {
@@ -34,8 +30,8 @@ TEST(Stop, BeforeTheWalkTheFirstEntryOfEachListingIsStillHandled) {
     RunOutcome outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
 
-    const std::string top = FirstListed(c.left.root());
-    const std::string inD = FirstListed(c.left.path("d"));
+    const std::string top = FirstListedWithDots(c.left.root());
+    const std::string inD = FirstListedWithDots(c.left.path("d"));
     std::string log;
     int dirsDone = 1;
     if (top == "x") {
@@ -103,7 +99,7 @@ TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
 
     std::string log;
     int before = 0; // files beside d listed before it
-    for (const std::string& name : ListedNames(c.left.root())) {
+    for (const std::string& name : ListedNamesWithoutDots(c.left.root())) {
         if (name == "d") {
             log += lc.line + "  N  ./d/\r\n";
             break;
@@ -139,7 +135,7 @@ TEST(Stop, InAMissingSubtreeTheDirectoryIsStillCountedAndLogged) {
     StopAt(c.window, "name m");
     c.Run();
     EXPECT_EQ(c.Log(), "!    ./m/\r\n");
-    const std::string first = FirstListed(c.left.path("m"));
+    const std::string first = FirstListedWithDots(c.left.path("m"));
     std::string counters = "DirsDone=2 DirsNotFound=1";
     if (!IsDot(first)) {
         const std::string size = std::to_string(c.left.read("m/" + first).size());

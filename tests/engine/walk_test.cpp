@@ -161,7 +161,7 @@ TEST(Walk, LinesFollowTheListingOrder) {
     c.right.file("A/x", "abd");
     c.Run();
     std::string expected;
-    for (const std::string& name : ListedNames(c.left.root()))
+    for (const std::string& name : ListedNamesWithoutDots(c.left.root()))
         expected += name == "A" ? "<>   ./A/x\r\n  N  ./A/\r\n" : "!    ./b\r\n";
     EXPECT_EQ(c.Log(), expected);
     EXPECT_EQ(NonZeroCounters(),

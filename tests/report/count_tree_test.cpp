@@ -3,6 +3,7 @@
 #include "engine/RunState.h"
 #include "platform/fs.h"
 #include "tests/report/SnapshotWindow.h"
+#include "tests/support/Listed.h"
 #include "tests/support/TempTree.h"
 
 #include <algorithm>
@@ -30,17 +31,6 @@ std::string TotalsText() {
 std::string Totals(int64_t files, int64_t bytes, int64_t dirs) {
     return "TotalFiles=" + std::to_string(files) + " TotalBytes=" + std::to_string(bytes) +
            " TotalDirs=" + std::to_string(dirs);
-}
-
-// The first name a listing of dir yields, as the file system orders it.
-std::string FirstListed(const std::string& dir) {
-    DirListing listing(dir);
-    DirEntry entry;
-    return listing.Next(entry) ? entry.name : "";
-}
-
-bool IsDot(const std::string& name) {
-    return name == "." || name == "..";
 }
 
 struct TotalsRow {
@@ -182,7 +172,7 @@ TEST(CountTree, AStopEndsEachLevelAfterItsCurrentEntry) {
     RunState.StopRequested = true;
     CountTree(t.root());
     RunState.StopRequested = false;
-    const std::string first = FirstListed(t.root());
+    const std::string first = FirstListedWithDots(t.root());
     const int64_t bytes = first == "one" ? 1 : first == "two" ? 2 : first == "four" ? 4 : 0;
     EXPECT_EQ(TotalsText(), Totals(bytes > 0 ? 1 : 0, bytes, 1)) << "first listed: " << first;
     auto events = window.events();
@@ -226,10 +216,10 @@ TEST(CountTree, StopDuringThePreCountOfARun) {
         if (it->rfind("name ", 0) == 0)
             names.push_back(it->substr(5));
     std::vector<std::string> want;
-    if (FirstListed(left.root()) == "sub") {
+    if (FirstListedWithDots(left.root()) == "sub") {
         want.push_back("sub");
-        if (!IsDot(FirstListed(left.path("sub"))))
-            want.push_back(FirstListed(left.path("sub")));
+        if (!IsDot(FirstListedWithDots(left.path("sub"))))
+            want.push_back(FirstListedWithDots(left.path("sub")));
     }
     EXPECT_EQ(names, want);
     EXPECT_EQ(RunState.DirsDone, want.empty() ? 1 : 2) << CountersText();
