@@ -95,6 +95,26 @@ void ExpectSameLines(const std::string& actual, const std::string& expected,
     ADD_FAILURE() << text.str();
 }
 
+std::string Line(const std::string& text) {
+    return text + "\r\n";
+}
+
+void ExpectLogs(const FaultCase& c, const std::optional<std::string>& resultLog,
+                const std::optional<std::string>& errorLog) {
+    for (const auto& [log, expected] :
+         {std::pair{"talvo.log", resultLog}, std::pair{"talvo.err", errorLog}}) {
+        std::string bytes = c.logs.read(log);
+        struct stat st {};
+        bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (expected && *expected == "<missing>")
+            EXPECT_FALSE(regular) << log << " should be gone";
+        else if (expected)
+            ExpectSameLines(bytes, c.Expand(*expected), log);
+        else if (regular)
+            WholeLines(bytes, log);
+    }
+}
+
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;

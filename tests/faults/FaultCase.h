@@ -4,6 +4,7 @@
 #include "tests/support/TempTree.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct FaultCase {
     // {L} and {R} stand for the two roots, {1} and {2} for the first and second name shown.
     std::string Expand(const std::string& text) const;
 };
+
+// text as one line of a log: followed by CR LF.
+std::string Line(const std::string& text);
+
+// Checks the result log and the error log of c against a row: each expected text (with Expand's
+// placeholders) must hold the same lines, "<missing>" means the log must not be a regular file,
+// and nullopt checks only that the lines present are whole.
+void ExpectLogs(const FaultCase& c, const std::optional<std::string>& resultLog,
+                const std::optional<std::string>& errorLog);
 
 // The log's lines, each without its CR LF; adds a failure for any byte after the last CR LF or
 // a lone CR or LF inside a line, so that every line is known to be whole.

@@ -38,10 +38,6 @@ struct FaultRow {
     void (*extra)(FaultCase&, const RunResult&) = {}; // what else the row must hold
 };
 
-std::string Line(const std::string& text) {
-    return text + "\r\n";
-}
-
 // Special files: entries that cannot be read as files, made for real.
 void Fifo(TempTree& t, const std::string& rel) {
     t.fifo(rel);
@@ -507,18 +503,7 @@ TEST_P(FaultSuite, Row) {
     if (row.counters) {
         EXPECT_EQ(r.counters, *row.counters);
     }
-    for (const auto& [log, expected] :
-         {std::pair{"talvo.log", row.resultLog}, std::pair{"talvo.err", row.errorLog}}) {
-        std::string bytes = c.logs.read(log);
-        struct stat st {};
-        bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (expected && *expected == "<missing>")
-            EXPECT_FALSE(regular) << log << " should be gone";
-        else if (expected)
-            ExpectSameLines(bytes, c.Expand(*expected), log);
-        else if (regular)
-            WholeLines(bytes, log);
-    }
+    ExpectLogs(c, row.resultLog, row.errorLog);
     if (row.extra)
         row.extra(c, r);
 }

@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,10 +33,6 @@ std::vector<std::string> BoxTexts(const ErrorBoxWatcher& boxes) {
     for (const QString& text : boxes.texts)
         texts.push_back(text.toStdString());
     return texts;
-}
-
-std::string Line(const std::string& text) {
-    return text + "\r\n";
 }
 
 QString FromBytes(const std::string& bytes) {
@@ -135,17 +130,7 @@ TEST_P(WindowFaults, Row) {
         if (row.extra)
             row.extra(f, c);
     }
-    for (const auto& [log, expected] :
-         {std::pair{"talvo.log", row.resultLog}, std::pair{"talvo.err", row.errorLog}}) {
-        struct stat st {};
-        bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (expected && *expected == "<missing>")
-            EXPECT_FALSE(regular) << log << " should be gone";
-        else if (expected)
-            ExpectSameLines(c.logs.read(log), c.Expand(*expected), log);
-        else if (regular)
-            WholeLines(c.logs.read(log), log);
-    }
+    ExpectLogs(c, row.resultLog, row.errorLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WindowFaults, testing::ValuesIn(Rows),
