@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds TALVO and runs the whole test suite three times: a normal build, one under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the parts without Qt under
-# ThreadSanitizer. On a fresh Debian 12 machine it first installs what is missing.
+# Builds TALVO and runs its tests four times: the whole suite in a normal build and under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the parts without Qt under ThreadSanitizer, and
+# the window's run tests under ThreadSanitizer. On a fresh Debian 12 machine it first installs
+# what is missing.
 #
 #   scripts/test.sh
 #
-# The build folders are build/, build-asan/ and build-tsan/ at the top of the checkout;
-# TALVO_BUILD_PREFIX=build-mine gives build-mine/, build-mine-asan/ and build-mine-tsan/.
+# The build folders are build/, build-asan/, build-tsan/ and build-tsan-window/ at the top of the
+# checkout; TALVO_BUILD_PREFIX=build-mine gives build-mine/, build-mine-asan/ and so on.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,27 +19,30 @@ WRAP=() # put in front of the build and the tests of one configuration
 
 step() { printf '\n==> %s\n' "$*"; }
 
-# configure_and_build DIR [CMAKE OPTIONS...]
+# configure_and_build DIR [CMAKE OPTIONS...]: builds the targets in TARGETS, or all when empty.
+TARGETS=()
 configure_and_build() {
     local dir="$ROOT/$1"
     shift
     step "Configuring $dir $*"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    step "Building $dir"
-    "${WRAP[@]}" ninja -C "$dir"
+    step "Building $dir ${TARGETS[*]}"
+    "${WRAP[@]}" ninja -C "$dir" "${TARGETS[@]}"
 }
 
-# run_tests DIR: the suite of one build; stops the script on the first failing build.
+# run_tests DIR [CTEST OPTIONS...]: the suite of one build; stops the script on the first
+# failing build.
 run_tests() {
-    local dir="$ROOT/$1" log
+    local name="$1" dir="$ROOT/$1" log
+    shift
     log="$(mktemp)"
-    step "Testing $dir"
-    if ! "${WRAP[@]}" ctest --test-dir "$dir" -j"$JOBS" --output-on-failure --no-tests=error 2>&1 | tee "$log"; then
+    step "Testing $dir $*"
+    if ! "${WRAP[@]}" ctest --test-dir "$dir" -j"$JOBS" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"; then
         rm -f "$log"
         step "FAILED: the tests in $dir"
         exit 1
     fi
-    SUMMARIES+=("$1: $(grep -E 'tests passed' "$log" | tail -n1)")
+    SUMMARIES+=("$name: $(grep -E 'tests passed' "$log" | tail -n1)")
     rm -f "$log"
 }
 
@@ -90,6 +94,12 @@ run_tests "$PREFIX-asan"
 tsan_memory_layout
 configure_and_build "$PREFIX-tsan" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=OFF
 run_tests "$PREFIX-tsan"
+
+# The window with its worker threads: only the tests that run comparisons through it, which is
+# where the window thread and the workers meet.
+TARGETS=(app_test window_fault_test)
+configure_and_build "$PREFIX-tsan-window" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=ON
+run_tests "$PREFIX-tsan-window" -R '^app\.|WindowFaults'
 
 step "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"
 printf '%s\n' "${SUMMARIES[@]}"
