@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "report/Display.h"
 #include "tests/support/Listed.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <QTest>
 #include <sstream>
@@ -48,13 +49,18 @@ QString CounterBoxes(const TForm1& form) {
 }
 
 QString RunStateAsBoxes() {
-    const TRunState& s = RunState;
-    const int64_t values[] = {s.FilesDone,     s.FilesOK,    s.FilesDifferent, s.TotalFiles,
-                              s.BytesCompared, s.TotalBytes, s.FilesDiffAttr,  s.FilesNotFound,
-                              s.IOErrors,      s.TotalDirs,  s.DirsNotFound,   s.BytesDone,
-                              s.DirsDone};
+    // The values in box order, as ShowCounters hands them to the window (the report tests pin
+    // that order); a recording window takes the call in place of the form for that moment.
+    ReportWindow* const shown = ActiveWindow;
+    CounterValues values;
+    {
+        RecordingWindow probe;
+        ShowCounters();
+        values = probe.counters;
+    }
+    ActiveWindow = shown;
     QStringList texts;
-    for (int i = 0; i < 13; ++i)
+    for (size_t i = 0; i < values.size(); ++i)
         texts
             << QString("Edit%1=%2").arg(i + 5).arg(QString::fromStdString(CounterText(values[i])));
     return texts.join(' ');

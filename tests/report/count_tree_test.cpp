@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +23,15 @@ void ZeroTotals() {
     RunState.StopRequested = false;
 }
 
+// The pre-count's three counters, TotalFiles, TotalBytes and TotalDirs, by name.
 std::string TotalsText() {
-    return "TotalFiles=" + std::to_string(RunState.TotalFiles) +
-           " TotalBytes=" + std::to_string(RunState.TotalBytes) +
-           " TotalDirs=" + std::to_string(RunState.TotalDirs);
+    std::string text;
+    for (const CounterField& field : CounterFields) {
+        if (std::string_view(field.name).starts_with("Total"))
+            text += std::string(text.empty() ? "" : " ") + field.name + "=" +
+                    std::to_string((RunState.*field.counter).value());
+    }
+    return text;
 }
 
 std::string Totals(int64_t files, int64_t bytes, int64_t dirs) {
