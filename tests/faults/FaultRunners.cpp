@@ -118,6 +118,54 @@ RunResult RunUnprivileged(FaultCase& c, RunOptions options) {
     return r;
 }
 
+namespace {
+
+// Where the first file opened by that name is read the third time, in a trace of openat and
+// read: its descriptor, and k, the number of that read among the reads of the thread that makes
+// it (strace counts the reads of each traced thread on their own; before the file's, the thread
+// reads the time zone file). k is 0 when the trace holds no such read.
+struct ThirdRead {
+    std::string fd;
+    int k = 0;
+};
+
+ThirdRead FindThirdRead(const std::string& trace, const std::string& name) {
+    std::ifstream in(trace); // closed on return: the traced run must see the same descriptors
+    const std::regex opened("^([0-9]+) +openat\\([0-9]+, \"" + name + "\", .*\\) = ([0-9]+)");
+    std::smatch match;
+    std::string line, tid;
+    ThirdRead found;
+    std::map<std::string, int> readsOf;
+    int fileReads = 0;
+    while (found.k == 0 && std::getline(in, line)) {
+        if (found.fd.empty() && std::regex_search(line, match, opened))
+            tid = match[1], found.fd = match[2];
+        size_t at = line.find(" read(");
+        if (at == std::string::npos)
+            continue;
+        std::string reader = line.substr(0, line.find(' '));
+        int n = ++readsOf[reader];
+        if (reader == tid &&
+            line.compare(at, 7 + found.fd.size(), " read(" + found.fd + ",") == 0 &&
+            ++fileReads == 3)
+            found.k = n;
+    }
+    return found;
+}
+
+// True if the last read strace failed on purpose was a read of descriptor fd.
+bool InjectedReadOf(const std::string& trace, const std::string& fd) {
+    std::ifstream injected(trace);
+    std::string line;
+    bool hit = false;
+    while (std::getline(injected, line))
+        if (line.find("(INJECTED)") != std::string::npos)
+            hit = line.find(" read(" + fd + ", ") != std::string::npos;
+    return hit;
+}
+
+} // namespace
+
 RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
     if (Shell("command -v strace >/dev/null 2>&1") != 0)
         return Skipped("strace is not installed");
@@ -131,38 +179,18 @@ RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
               " >/dev/null") != 0)
         return Skipped("strace cannot trace here (ptrace refused?)");
 
-    // The left file is the first one of that name opened. strace counts the reads of each traced
-    // thread on their own, so K is the number of the file's third read among the reads of the
-    // thread that makes it (before it: the time zone file).
-    std::string line;
-    std::ifstream in(trace);
-    const std::regex opened("^([0-9]+) +openat\\([0-9]+, \"" + name + "\", .*\\) = ([0-9]+)");
-    std::smatch match;
-    std::string tid, fd;
-    std::map<std::string, int> readsOf;
-    int fileReads = 0, k = 0;
-    while (k == 0 && std::getline(in, line)) {
-        if (fd.empty() && std::regex_search(line, match, opened))
-            tid = match[1], fd = match[2];
-        size_t at = line.find(" read(");
-        if (at == std::string::npos)
-            continue;
-        std::string reader = line.substr(0, line.find(' '));
-        int n = ++readsOf[reader];
-        if (reader == tid && line.compare(at, 7 + fd.size(), " read(" + fd + ",") == 0 &&
-            ++fileReads == 3)
-            k = n;
-    }
-    in.close(); // not to be inherited: the traced run must see the same descriptors
-    if (k == 0)
+    // The left file is the first one of that name opened.
+    const ThirdRead third = FindThirdRead(trace, name);
+    if (third.k == 0)
         return Failed("no third read of " + name + " in the trace");
+    const std::string& fd = third.fd;
 
     const std::string out = c.logs.path("bench.out");
     const std::string err = c.logs.path("bench.err");
     RunResult r;
-    r.exitCode =
-        Shell(strace + " -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(k) +
-              " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
+    r.exitCode = Shell(
+        strace + " -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(third.k) +
+        " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
     r.completions = 1;
     std::string description = ReadWholeFile(err);
     if (!description.empty() && description.back() == '\n')
@@ -176,12 +204,7 @@ RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
         if (field != "LastIOStatus" && field != "seconds" && value != 0)
             r.counters += (r.counters.empty() ? "" : " ") + field + "=" + std::to_string(value);
     }
-    std::ifstream injected(trace);
-    bool hit = false;
-    while (std::getline(injected, line))
-        if (line.find("(INJECTED)") != std::string::npos)
-            hit = line.find(" read(" + fd + ", ") != std::string::npos;
-    if (!hit)
+    if (!InjectedReadOf(trace, fd))
         r.errors.push_back("the injected read was not a read of " + name + " (fd " + fd + ")");
     return r;
 }
