@@ -74,6 +74,95 @@ QPushButton* NewButton(QWidget* parent, const char* name, int x, int w, int capt
     return button;
 }
 
+void CreateListsAndGauge(TForm1& f) {
+    f.DirectoryListBox1 = Place<DirectoryListBox>(&f, "DirectoryListBox1", 7, 7, 282, 130);
+    f.DriveComboBox1 = Place<DriveComboBox>(&f, "DriveComboBox1", 7, 144, 306, 19);
+    f.DirectoryListBox2 = Place<DirectoryListBox>(&f, "DirectoryListBox2", 344, 7, 282, 130);
+    f.DriveComboBox2 = Place<DriveComboBox>(&f, "DriveComboBox2", 320, 144, 305, 19);
+    for (DriveComboBox* drive : {f.DriveComboBox1, f.DriveComboBox2})
+        drive->setStyleSheet("QComboBox { border: 1px solid black; background: white; }");
+    for (DirectoryListBox* list : {f.DirectoryListBox1, f.DirectoryListBox2}) {
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(1);
+    }
+    f.DirectoryListBox1->setAccessibleName("compare");
+    f.DirectoryListBox2->setAccessibleName("compare with");
+    f.DriveComboBox1->setAccessibleName("compare drive");
+    f.DriveComboBox2->setAccessibleName("compare with drive");
+    f.Gauge1 = Place<Gauge>(&f, "Gauge1", 296, 7, 41, 130);
+    f.Gauge1->SetMinValue(0);
+    f.Gauge1->SetMaxValue(100);
+    f.Gauge1->SetProgress(0);
+    f.Gauge1->setAccessibleName("progress");
+}
+
+void CreateBoxes(TForm1& f) {
+    f.Edit1 = NewEdit(&f, "Edit1", 64, 170, 225, "Log File:", false);
+    f.Edit2 = NewEdit(&f, "Edit2", 88, 389, 225, "Current File:", true);
+    f.Edit3 = NewEdit(&f, "Edit3", 123, 252, 98, "Last I/O Status:", true);
+    f.Edit4 = NewEdit(&f, "Edit4", 408, 169, 217, "Error Log File:", false);
+    f.Edit5 = NewEdit(&f, "Edit5", 123, 224, 98, "Files Done:", true);
+    f.Edit6 = NewEdit(&f, "Edit6", 123, 279, 98, "Files OK:", true);
+    f.Edit7 = NewEdit(&f, "Edit7", 527, 307, 98, "Files Different:", true);
+    f.Edit8 = NewEdit(&f, "Edit8", 123, 197, 98, "Total Files:", true);
+    f.Edit9 = NewEdit(&f, "Edit9", 470, 252, 155, "Bytes Compared:", true);
+    f.Edit10 = NewEdit(&f, "Edit10", 470, 197, 155, "Total Bytes:", true);
+    f.Edit11 = NewEdit(&f, "Edit11", 527, 279, 98, "Files With Different Attributes:", true);
+    f.Edit12 = NewEdit(&f, "Edit12", 527, 334, 98, "Files Not Found:", true);
+    f.Edit13 = NewEdit(&f, "Edit13", 123, 307, 98, "I/O Errors:", true);
+    f.Edit14 = NewEdit(&f, "Edit14", 123, 334, 98, "Total Directories:", true);
+    f.Edit15 = NewEdit(&f, "Edit15", 527, 362, 98, "Directories not found:", true);
+    f.Edit16 = NewEdit(&f, "Edit16", 470, 224, 155, "Bytes Done:", true);
+    f.Edit17 = NewEdit(&f, "Edit17", 123, 362, 98, "Directories Done:", true);
+    f.Edit3->setText("OK");
+}
+
+void CreateLabels(TForm1& f) {
+    f.Label1 = NewLabel(&f, "Label1", 7, 252, 92, "Last I/O Status:");
+    f.Label2 = NewLabel(&f, "Label2", 7, 173, 50, "Log File:");
+    f.Label3 = NewLabel(&f, "Label3", 7, 224, 65, "Files Done:");
+    f.Label4 = NewLabel(&f, "Label4", 7, 279, 52, "Files OK:");
+    f.Label5 = NewLabel(&f, "Label5", 324, 307, 84, "Files Different:");
+    f.Label6 = NewLabel(&f, "Label6", 324, 252, 96, "Bytes Compared:");
+    f.Label7 = NewLabel(&f, "Label7", 7, 197, 64, "Total Files:");
+    f.Label8 = NewLabel(&f, "Label8", 324, 197, 69, "Total Bytes:");
+    f.Label9 = NewLabel(&f, "Label9", 324, 174, 81, "Error Log File:");
+    f.Label10 = NewLabel(&f, "Label10", 7, 392, 70, "Current File:");
+    f.Label11 = NewLabel(&f, "Label11", 324, 279, 172, "Files With Different Attributes:");
+    f.Label12 = NewLabel(&f, "Label12", 324, 334, 94, "Files Not Found:");
+    f.Label13 = NewLabel(&f, "Label13", 7, 309, 61, "I/O Errors:");
+    f.Label14 = NewLabel(&f, "Label14", 7, 334, 99, "Total Directories:");
+    f.Label15 = NewLabel(&f, "Label15", 324, 362, 124, "Directories not found:");
+    f.Label16 = NewLabel(&f, "Label16", 7, 362, 100, "Directories Done:");
+    f.Label17 = NewLabel(&f, "Label17", 324, 224, 70, "Bytes Done:");
+}
+
+void CreateButtonsAndCheckBox(TForm1& f) {
+    f.Button1 = NewButton(&f, "Button1", 352, 273, 11, "FULL COMPARE");
+    f.Button2 = NewButton(&f, "Button2", 8, 273, 11, "QUICK COMPARE");
+    f.Button3 = NewButton(&f, "Button3", 288, 57, 16, "STOP");
+    f.Button3->setCursor(Qt::ArrowCursor);
+    for (QPushButton* button : {f.Button1, f.Button2})
+        SetTextColour(button, QPalette::ButtonText, Yellow);
+    f.CheckBox1 = Place<QCheckBox>(&f, "CheckBox1", 320, 392, 305, 17);
+    f.CheckBox1->setText("Count Files and Bytes Before Comparing");
+    f.CheckBox1->setFont(Face(10, true));
+    SetTextColour(f.CheckBox1, QPalette::WindowText, Qt::white);
+    f.CheckBox1->setAccessibleName(f.CheckBox1->text());
+}
+
+void SetHints(TForm1& f) {
+    f.DirectoryListBox1->setToolTip(" HERE YOU SELECT WHICH DIRECTORY TO COMPARE ...");
+    f.DriveComboBox1->setToolTip("DRIVE SELECTION");
+    f.DirectoryListBox2->setToolTip(" HERE YOU SELECT WHICH DIRECTORY TO COMPARE WITH ...");
+    f.DriveComboBox2->setToolTip("DRIVE SELECTION");
+    f.Button1->setToolTip("THIS COMPARES BYTES ...");
+    f.Edit1->setToolTip("COMPARISON RESULTS ...");
+    f.Edit4->setToolTip("COMPARISON ERRORS ... (NOT TOO MANY :-)");
+    f.Button2->setToolTip("THIS COMPARES ONLY SIZES AND ATTRIBUTES ...");
+    f.CheckBox1->setToolTip("CHECK THIS IF YOU WANT TO COUNT FILES BEFORE COMPARING ...");
+}
+
 } // namespace
 
 void TForm1::CreateControls() {
@@ -86,84 +175,11 @@ void TForm1::CreateControls() {
     setFont(Face(10, false));
     SetTextColour(this, QPalette::Window, Grey);
     setAutoFillBackground(true);
-
-    DirectoryListBox1 = Place<DirectoryListBox>(this, "DirectoryListBox1", 7, 7, 282, 130);
-    DriveComboBox1 = Place<DriveComboBox>(this, "DriveComboBox1", 7, 144, 306, 19);
-    DirectoryListBox2 = Place<DirectoryListBox>(this, "DirectoryListBox2", 344, 7, 282, 130);
-    DriveComboBox2 = Place<DriveComboBox>(this, "DriveComboBox2", 320, 144, 305, 19);
-    for (DriveComboBox* drive : {DriveComboBox1, DriveComboBox2})
-        drive->setStyleSheet("QComboBox { border: 1px solid black; background: white; }");
-    for (DirectoryListBox* list : {DirectoryListBox1, DirectoryListBox2}) {
-        list->setFrameStyle(QFrame::Box | QFrame::Plain);
-        list->setLineWidth(1);
-    }
-    DirectoryListBox1->setAccessibleName("compare");
-    DirectoryListBox2->setAccessibleName("compare with");
-    DriveComboBox1->setAccessibleName("compare drive");
-    DriveComboBox2->setAccessibleName("compare with drive");
-
-    Button1 = NewButton(this, "Button1", 352, 273, 11, "FULL COMPARE");
-    Edit1 = NewEdit(this, "Edit1", 64, 170, 225, "Log File:", false);
-    Edit2 = NewEdit(this, "Edit2", 88, 389, 225, "Current File:", true);
-    Gauge1 = Place<Gauge>(this, "Gauge1", 296, 7, 41, 130);
-    Gauge1->SetMinValue(0);
-    Gauge1->SetMaxValue(100);
-    Gauge1->SetProgress(0);
-    Gauge1->setAccessibleName("progress");
-    Label1 = NewLabel(this, "Label1", 7, 252, 92, "Last I/O Status:");
-    Label2 = NewLabel(this, "Label2", 7, 173, 50, "Log File:");
-    Label3 = NewLabel(this, "Label3", 7, 224, 65, "Files Done:");
-    Label4 = NewLabel(this, "Label4", 7, 279, 52, "Files OK:");
-    Label5 = NewLabel(this, "Label5", 324, 307, 84, "Files Different:");
-    Label6 = NewLabel(this, "Label6", 324, 252, 96, "Bytes Compared:");
-    Label7 = NewLabel(this, "Label7", 7, 197, 64, "Total Files:");
-    Label8 = NewLabel(this, "Label8", 324, 197, 69, "Total Bytes:");
-    Edit3 = NewEdit(this, "Edit3", 123, 252, 98, "Last I/O Status:", true);
-    Label9 = NewLabel(this, "Label9", 324, 174, 81, "Error Log File:");
-    Edit4 = NewEdit(this, "Edit4", 408, 169, 217, "Error Log File:", false);
-    Edit5 = NewEdit(this, "Edit5", 123, 224, 98, "Files Done:", true);
-    Edit6 = NewEdit(this, "Edit6", 123, 279, 98, "Files OK:", true);
-    Edit7 = NewEdit(this, "Edit7", 527, 307, 98, "Files Different:", true);
-    Edit8 = NewEdit(this, "Edit8", 123, 197, 98, "Total Files:", true);
-    Edit9 = NewEdit(this, "Edit9", 470, 252, 155, "Bytes Compared:", true);
-    Edit10 = NewEdit(this, "Edit10", 470, 197, 155, "Total Bytes:", true);
-    Label10 = NewLabel(this, "Label10", 7, 392, 70, "Current File:");
-    Label11 = NewLabel(this, "Label11", 324, 279, 172, "Files With Different Attributes:");
-    Edit11 = NewEdit(this, "Edit11", 527, 279, 98, "Files With Different Attributes:", true);
-    Label12 = NewLabel(this, "Label12", 324, 334, 94, "Files Not Found:");
-    Edit12 = NewEdit(this, "Edit12", 527, 334, 98, "Files Not Found:", true);
-    Label13 = NewLabel(this, "Label13", 7, 309, 61, "I/O Errors:");
-    Edit13 = NewEdit(this, "Edit13", 123, 307, 98, "I/O Errors:", true);
-    Label14 = NewLabel(this, "Label14", 7, 334, 99, "Total Directories:");
-    Edit14 = NewEdit(this, "Edit14", 123, 334, 98, "Total Directories:", true);
-    Label15 = NewLabel(this, "Label15", 324, 362, 124, "Directories not found:");
-    Edit15 = NewEdit(this, "Edit15", 527, 362, 98, "Directories not found:", true);
-    Label16 = NewLabel(this, "Label16", 7, 362, 100, "Directories Done:");
-    Label17 = NewLabel(this, "Label17", 324, 224, 70, "Bytes Done:");
-    Edit16 = NewEdit(this, "Edit16", 470, 224, 155, "Bytes Done:", true);
-    Edit17 = NewEdit(this, "Edit17", 123, 362, 98, "Directories Done:", true);
-    Button2 = NewButton(this, "Button2", 8, 273, 11, "QUICK COMPARE");
-    CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 320, 392, 305, 17);
-    CheckBox1->setText("Count Files and Bytes Before Comparing");
-    CheckBox1->setFont(Face(10, true));
-    SetTextColour(CheckBox1, QPalette::WindowText, Qt::white);
-    CheckBox1->setAccessibleName(CheckBox1->text());
-    Button3 = NewButton(this, "Button3", 288, 57, 16, "STOP");
-    Button3->setCursor(Qt::ArrowCursor);
-    for (QPushButton* button : {Button1, Button2})
-        SetTextColour(button, QPalette::ButtonText, Yellow);
-    Edit3->setText("OK");
-
-    DirectoryListBox1->setToolTip(" HERE YOU SELECT WHICH DIRECTORY TO COMPARE ...");
-    DriveComboBox1->setToolTip("DRIVE SELECTION");
-    DirectoryListBox2->setToolTip(" HERE YOU SELECT WHICH DIRECTORY TO COMPARE WITH ...");
-    DriveComboBox2->setToolTip("DRIVE SELECTION");
-    Button1->setToolTip("THIS COMPARES BYTES ...");
-    Edit1->setToolTip("COMPARISON RESULTS ...");
-    Edit4->setToolTip("COMPARISON ERRORS ... (NOT TOO MANY :-)");
-    Button2->setToolTip("THIS COMPARES ONLY SIZES AND ATTRIBUTES ...");
-    CheckBox1->setToolTip("CHECK THIS IF YOU WANT TO COUNT FILES BEFORE COMPARING ...");
-
+    CreateListsAndGauge(*this);
+    CreateBoxes(*this);
+    CreateLabels(*this);
+    CreateButtonsAndCheckBox(*this);
+    SetHints(*this);
     counterBoxes_ = {Edit5,  Edit6,  Edit7,  Edit8,  Edit9,  Edit10, Edit11,
                      Edit12, Edit13, Edit14, Edit15, Edit16, Edit17};
 }
