@@ -182,7 +182,11 @@ private slots:
             QCOMPARE(edit->isReadOnly(), !editable);
             if (!editable)
                 QCOMPARE(edit->cursor().shape(), Qt::ArrowCursor);
-            QVERIFY(edit->styleSheet().contains("1px solid"));
+            // A one-pixel black border around the box's own background.
+            const QImage image = edit->grab().toImage();
+            QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(Qt::black));
+            QCOMPARE(image.pixelColor(image.width() / 2, 0), QColor(Qt::black));
+            QCOMPARE(image.pixelColor(1, 1), edit->palette().color(QPalette::Base));
             QCOMPARE(edit->font().pixelSize(), 10);
         }
         QCOMPARE(f.Edit2->accessibleName(), "Current File");
