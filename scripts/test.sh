@@ -96,8 +96,12 @@ configure_and_build "$PREFIX-tsan" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=O
 run_tests "$PREFIX-tsan"
 
 # The window with its worker threads: only the tests that run comparisons through it, which is
-# where the window thread and the workers meet.
+# where the window thread and the workers meet. Qt is not instrumented: its event queue is locked
+# where ThreadSanitizer cannot see it, so the memmove and free it calls on that queue would read
+# as races. Those calls from uninstrumented libraries are ignored; their locks, thread starts and
+# joins still count, and every access of our own is checked.
 TARGETS=(app_test window_fault_test)
+export TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1"
 configure_and_build "$PREFIX-tsan-window" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=ON
 run_tests "$PREFIX-tsan-window" -R '^app\.|WindowFaults'
 
