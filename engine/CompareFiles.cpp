@@ -44,8 +44,7 @@ bool ContentsEqual(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t lef
         }
         ShowCounters();
         UpdateGauge();
-    } while (equal && leftLength != 0 && rightLength != 0 &&
-             !RunState.StopRequested.load(std::memory_order_relaxed));
+    } while (equal && leftLength != 0 && rightLength != 0 && !StopAsked());
     return equal;
 }
 
