@@ -1,167 +1,66 @@
 #include "app/Form1.h"
 
-#include "engine/Run.h"
 #include "platform/IOError.h"
-#include "platform/widgets/ErrorBox.h"
 #include "report/Display.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFile>
-#include <QScreen>
-#include <QShortcut>
-#include <QStandardPaths>
-#include <QThread>
-#include <filesystem>
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-std::string Bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
-
-std::string StartingDirectory() {
-    std::error_code error;
-    std::string dir = std::filesystem::current_path(error).string();
-    return error ? std::string("/") : dir;
-}
-
-// One refresh of the screen; a run's display is brought up to date this often.
-int RefreshInterval(const QScreen* screen) {
-    const qreal rate = screen ? screen->refreshRate() : 0;
-    return rate >= 20 && rate <= 240 ? int(1000 / rate) : 16;
-}
-
-} // namespace
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    CreateControls();
-    SetTabOrder();
-    ConnectHandlers();
-    SetInitialContents();
-    refresh_.setTimerType(Qt::PreciseTimer);
-    connect(&refresh_, &QTimer::timeout, this, &TForm1::ApplyPublished);
+TForm1::TForm1(Form1Controls& controls, WindowThread& windowThread)
+    : controls_(controls), windowThread_(windowThread), runs_(windowThread) {
     ActiveWindow = this;
 }
 
 TForm1::~TForm1() {
-    if (!Button1->isEnabled())
-        RequestStop();
-    windowThread_.Close();
-    AwaitWorkers(std::nullopt); // a stopped worker ends within a block; it may still call us
+    runs_.EndRun();
     if (ActiveWindow == this)
         ActiveWindow = nullptr;
 }
 
-void TForm1::ConnectHandlers() {
-    connect(DriveComboBox1, &DriveComboBox::OnChange, this, &TForm1::DriveComboBox1Change);
-    connect(DriveComboBox2, &DriveComboBox::OnChange, this, &TForm1::DriveComboBox2Change);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    // STOP is the window's cancel button.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, Button3, &QPushButton::click);
-    connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, this,
-            [this] { DriveComboBox1->ShowDriveOf(DirectoryListBox1->Directory()); });
-    connect(DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
-            [this] { DriveComboBox2->ShowDriveOf(DirectoryListBox2->Directory()); });
-    // A log line reads the cell, so an edit counts from the next line on, without a round trip.
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { logName_.Set(Bytes(text)); });
-    connect(Edit4, &QLineEdit::textChanged, this,
-            [this](const QString& text) { errorLogName_.Set(Bytes(text)); });
-}
-
-void TForm1::SetInitialContents() {
-    const std::string start = StartingDirectory();
-    for (DirectoryListBox* list : {DirectoryListBox1, DirectoryListBox2}) {
-        try {
-            list->SetDirectory(start);
-        } catch (const IOError&) { // the list keeps the directory it found for itself
-        }
-    }
-    DriveComboBox1->ShowDriveOf(DirectoryListBox1->Directory());
-    DriveComboBox2->ShowDriveOf(DirectoryListBox2->Directory());
-    // Kept even where the desktop folder does not exist: a start then reports it.
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    Edit1->setText(desktop + "/talvo.log");
-    Edit4->setText(desktop + "/talvo.err");
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    DirectoryListBox1->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (!Button1->isEnabled())
-        RequestStop();
-    windowThread_.Close();
-    refresh_.stop();
-    QWidget::closeEvent(event);
-}
-
-bool TForm1::AwaitWorkers(std::optional<std::chrono::milliseconds> limit) {
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    if (limit)
-        deadline = std::chrono::steady_clock::now() + *limit;
-    return windowThread_.RunPostsUntil([] { return TThread::LiveCount() == 0; }, deadline);
-}
-
-// The handlers. Qt carries no exception through its event loop, so each shows its own failure.
-
 void TForm1::DriveComboBox1Change() {
-    DriveChange(DirectoryListBox1, DriveComboBox1);
+    DriveChange(Side::Left);
 }
 
 void TForm1::DriveComboBox2Change() {
-    DriveChange(DirectoryListBox2, DriveComboBox2);
+    DriveChange(Side::Right);
 }
 
-void TForm1::DriveChange(DirectoryListBox* list, DriveComboBox* drive) {
+void TForm1::DriveChange(Side side) {
     try {
-        list->SetDrive(drive->Drive());
+        controls_.MoveListToChosenDrive(side);
     } catch (const IOError& e) {
         ShowError(e.what());
     }
 }
 
 void TForm1::Button1Click() {
-    StartCompare(false);
+    StartCompare(CompareMode::Full);
 }
 
 void TForm1::Button2Click() {
-    StartCompare(true);
+    StartCompare(CompareMode::Quick);
 }
 
-void TForm1::StartCompare(bool quick) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Gauge1->SetProgress(0);
+void TForm1::StartCompare(CompareMode mode) {
+    controls_.SetBusyPointer(true);
+    controls_.SetGaugeProgress(0);
+    const RunRequest request{
+        .mode = mode,
+        .countFirst = controls_.CountFirstTicked(),
+        .leftDir = controls_.ListDirectory(Side::Left),
+        .rightDir = controls_.ListDirectory(Side::Right),
+        .logName = controls_.EditText(1),
+        .errName = controls_.EditText(4),
+    };
     try {
-        StartRun(quick, CheckBox1->isChecked(), DirectoryListBox1->Directory(),
-                 DirectoryListBox2->Directory(), Bytes(Edit1->text()), Bytes(Edit4->text()),
-                 windowThread_, [this](TThread& sender) { threadDone(sender); });
+        runs_.StartRun(request, [this](TThread& sender) { threadDone(sender); });
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor(); // normal again before the box shows
+        controls_.SetBusyPointer(false); // normal again before the box shows
         ShowError(e.what());
         return;
     }
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    QApplication::restoreOverrideCursor();
-    refresh_.start(RefreshInterval(screen()));
+    controls_.EnableCompareButtons(false);
+    controls_.SetBusyPointer(false);
+    controls_.StartRefresh();
     ShowCounters();
     ShowCurrentName("");
     UpdateGauge();
@@ -172,8 +71,28 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::threadDone(TThread&) {
-    refresh_.stop();
+    controls_.StopRefresh();
     ApplyPublished(); // the run's last values, exactly
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
+    controls_.EnableCompareButtons(true);
+}
+
+void TForm1::Edit1Change(const std::string& text) {
+    logName_.Set(text);
+}
+
+void TForm1::Edit4Change(const std::string& text) {
+    errorLogName_.Set(text);
+}
+
+void TForm1::DirectoryListBox1Change() {
+    controls_.ShowDriveOfList(Side::Left);
+}
+
+void TForm1::DirectoryListBox2Change() {
+    controls_.ShowDriveOfList(Side::Right);
+}
+
+void TForm1::FormClose() {
+    runs_.EndWithWindow();
+    controls_.StopRefresh();
 }

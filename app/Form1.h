@@ -1,81 +1,84 @@
 #pragma once
 
+// The program's window without a toolkit: its handlers, what a run's display calls publish, and
+// the order in which the window thread shows it. Each front-end (Qt on Linux, Win32 on Windows)
+// builds the controls, implements Form1Controls over them and forwards its events here.
+
 #include "app/Published.h"
-#include "app/QtWindowThread.h"
+#include "engine/Run.h"
 #include "platform/thread.h"
-#include "platform/widgets/DirectoryListBox.h"
-#include "platform/widgets/DriveComboBox.h"
-#include "platform/widgets/Gauge.h"
 #include "report/ReportWindow.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QWidget>
-#include <array>
-#include <chrono>
-#include <optional>
+#include <string>
 
-// The program's window. Its controls are public, as the form's own fields, so that a test or a
-// benchmark can drive it the way a user does.
-//
-// As the window of a run's display calls, it keeps what the worker publishes in one
-// PublishedDisplay and shows the newest of it at each screen refresh and at the run's completion:
-// the worker never waits for a paint. Calls made on the window thread itself act at once.
-class TForm1 : public QWidget, public ReportWindow {
-    Q_OBJECT
+// The left list and drive box ("compare") or the right ones ("compare with").
+enum class Side { Left, Right };
+
+// What the handlers and the display do with the window's controls. Window thread only; texts are
+// bytes.
+class Form1Controls {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    // Stops a run that is still going and waits until its worker has gone.
+    virtual ~Form1Controls() = default;
+
+    // The directory that DirectoryListBox1 or 2 shows, as a full path.
+    virtual std::string ListDirectory(Side side) const = 0;
+    // Moves the list to dir. Throws IOError, and the list stays, when dir cannot be shown.
+    virtual void MoveList(Side side, const std::string& dir) = 0;
+    // Moves the list to the drive that its drive box shows now. Throws IOError like MoveList.
+    virtual void MoveListToChosenDrive(Side side) = 0;
+    // The drive box shows the drive of its list's directory.
+    virtual void ShowDriveOfList(Side side) = 0;
+
+    // Whether CheckBox1 is ticked.
+    virtual bool CountFirstTicked() const = 0;
+    // The text of the box EditN, and a new one for it.
+    virtual std::string EditText(int n) const = 0;
+    virtual void SetEditText(int n, const std::string& text) = 0;
+    virtual void SetGaugeProgress(int percent) = 0;
+    virtual void SetGaugeMaxValue(int maxValue) = 0;
+    // Enables or disables Button1, then Button2.
+    virtual void EnableCompareButtons(bool enabled) = 0;
+    // The busy pointer for the whole application, or the normal one.
+    virtual void SetBusyPointer(bool busy) = 0;
+    // Starts or stops calling TForm1::ApplyPublished at each refresh of the screen.
+    virtual void StartRefresh() = 0;
+    virtual void StopRefresh() = 0;
+    // The standard error box, modal.
+    virtual void ShowErrorBox(const std::string& description) = 0;
+};
+
+class TForm1 : public ReportWindow {
+public:
+    // Becomes the window that the logs and the display reach.
+    TForm1(Form1Controls& controls, WindowThread& windowThread);
+    // Ends a run still going and waits for its worker first.
     ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
-    DirectoryListBox* DirectoryListBox1;
-    DriveComboBox* DriveComboBox1;
-    DirectoryListBox* DirectoryListBox2;
-    DriveComboBox* DriveComboBox2;
-    QPushButton* Button1;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    Gauge* Gauge1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLineEdit* Edit3;
-    QLabel* Label9;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    QLineEdit* Edit6;
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
-    QLabel* Label10;
-    QLabel* Label11;
-    QLineEdit* Edit11;
-    QLabel* Label12;
-    QLineEdit* Edit12;
-    QLabel* Label13;
-    QLineEdit* Edit13;
-    QLabel* Label14;
-    QLineEdit* Edit14;
-    QLabel* Label15;
-    QLineEdit* Edit15;
-    QLabel* Label16;
-    QLabel* Label17;
-    QLineEdit* Edit16;
-    QLineEdit* Edit17;
-    QPushButton* Button2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button3;
+    // The handlers; window thread. None lets a failure escape: each shows its own.
+    void DriveComboBox1Change();
+    void DriveComboBox2Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void threadDone(TThread& sender);
+    // The Log File and Error Log File boxes changed: log lines use the new text from now on.
+    void Edit1Change(const std::string& text);
+    void Edit4Change(const std::string& text);
+    // The user moved a directory list: its drive box follows.
+    void DirectoryListBox1Change();
+    void DirectoryListBox2Change();
+    // The window closes: what that does to a run under way is the run owner's.
+    void FormClose();
 
-    // ReportWindow: any thread.
+    // Shows the newest published set; window thread, at each refresh of the screen.
+    void ApplyPublished();
+    // The runs of this window: whether one is active, whether a worker is left.
+    const RunOwner& Runs() const { return runs_; }
+
+    // ReportWindow: any thread. A call on the window thread shows its values at once; a call from
+    // the worker publishes them and returns.
     void SetCounters(const CounterValues& values, bool ioError) override;
     void SetCurrentName(const std::string& name) override;
     void SetGaugeProgress(int percent) override;
@@ -86,45 +89,21 @@ public:
     std::string ErrorLogName() override;
     void ShowError(const std::string& description) override;
 
-    // Waits, running the workers' releases, until no worker thread is left or the time is up;
-    // true when none is left. For the end of the program, after the window has closed.
-    bool AwaitWorkers(std::optional<std::chrono::milliseconds> limit);
-
-public slots:
-    void DriveComboBox1Change();
-    void DriveComboBox2Change();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void threadDone(TThread& sender);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // Ends the run with the window: asks it to stop and stops taking its calls.
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void CreateControls();     // the controls at their places, with their texts and fonts
-    void SetTabOrder();        // the order of the table, DirectoryListBox1 first
-    void ConnectHandlers();    // the handlers, the Esc key and the log-name cells
-    void SetInitialContents(); // lists and drives on the current directory, default log names
-    void StartCompare(bool quick);
-    void DriveChange(DirectoryListBox* list, DriveComboBox* drive);
-    bool OnWindowThread() const;
-    // Shows the newest published set; window thread only.
-    void ApplyPublished();
+    void StartCompare(CompareMode mode);
+    void DriveChange(Side side);
     void ShowCounterValues(const CounterValues& values, bool ioError);
-    void ShowName(const std::string& name);
-    static void MoveList(DirectoryListBox* list, const std::string& dir);
+    // Moves a list for the display; a directory gone since the worker checked it leaves the list
+    // where it is, and the walk moves it again soon.
+    void MoveListShown(Side side, const std::string& dir);
 
-    std::array<QLineEdit*, 13> counterBoxes_{}; // Edit5 to Edit17, in the counters' order
+    Form1Controls& controls_;
+    WindowThread& windowThread_;
     PublishedDisplay published_;
     TextCell logName_;
     TextCell errorLogName_;
-    QtWindowThread windowThread_;
-    QTimer refresh_;
-    bool shownOnce_ = false;
+    RunOwner runs_; // last: a worker still going ends before the rest of the window
 };
 
-// The program's one window, created by main.
+// The program's one window, as its front-end made it.
 extern TForm1* Form1;

@@ -9,18 +9,18 @@
 #include "app/Form1.h"
 
 #include "platform/IOError.h"
-#include "platform/widgets/ErrorBox.h"
 #include "report/Display.h"
 
-#include <QFile>
-#include <QThread>
+namespace {
 
-bool TForm1::OnWindowThread() const {
-    return QThread::currentThread() == thread();
-}
+// The boxes that show what the display writes besides the counters.
+constexpr int CurrentFileBox = 2; // Edit2, "Current File:"
+constexpr int StatusBox = 3;      // Edit3, "Last I/O Status:"
+
+} // namespace
 
 void TForm1::SetCounters(const CounterValues& values, bool ioError) {
-    if (OnWindowThread())
+    if (windowThread_.IsCurrent())
         return ShowCounterValues(values, ioError);
     published_.Update([&](DisplaySet& s) {
         s.counters = values;
@@ -30,8 +30,8 @@ void TForm1::SetCounters(const CounterValues& values, bool ioError) {
 }
 
 void TForm1::SetCurrentName(const std::string& name) {
-    if (OnWindowThread())
-        return ShowName(name);
+    if (windowThread_.IsCurrent())
+        return controls_.SetEditText(CurrentFileBox, name);
     published_.Update([&](DisplaySet& s) {
         s.currentName = name;
         s.nameChanged = true;
@@ -39,8 +39,8 @@ void TForm1::SetCurrentName(const std::string& name) {
 }
 
 void TForm1::SetGaugeProgress(int percent) {
-    if (OnWindowThread())
-        return Gauge1->SetProgress(percent);
+    if (windowThread_.IsCurrent())
+        return controls_.SetGaugeProgress(percent);
     published_.Update([&](DisplaySet& s) {
         s.gaugePercent = percent;
         s.gaugeChanged = true;
@@ -48,8 +48,8 @@ void TForm1::SetGaugeProgress(int percent) {
 }
 
 void TForm1::SetGaugeMaxValue(int maxValue) {
-    if (OnWindowThread())
-        return Gauge1->SetMaxValue(maxValue);
+    if (windowThread_.IsCurrent())
+        return controls_.SetGaugeMaxValue(maxValue);
     published_.Update([&](DisplaySet& s) {
         s.gaugeMax = maxValue;
         s.gaugeMaxChanged = true;
@@ -57,9 +57,9 @@ void TForm1::SetGaugeMaxValue(int maxValue) {
 }
 
 void TForm1::MoveLists(const std::string& left, const std::string& right) {
-    if (OnWindowThread()) {
-        MoveList(DirectoryListBox1, left);
-        MoveList(DirectoryListBox2, right);
+    if (windowThread_.IsCurrent()) {
+        MoveListShown(Side::Left, left);
+        MoveListShown(Side::Right, right);
         return;
     }
     published_.Update([&](DisplaySet& s) {
@@ -70,8 +70,8 @@ void TForm1::MoveLists(const std::string& left, const std::string& right) {
 }
 
 void TForm1::MoveLeftList(const std::string& dir) {
-    if (OnWindowThread())
-        return MoveList(DirectoryListBox1, dir);
+    if (windowThread_.IsCurrent())
+        return MoveListShown(Side::Left, dir);
     published_.Update([&](DisplaySet& s) {
         s.leftDir = dir;
         s.leftChanged = true;
@@ -87,7 +87,7 @@ std::string TForm1::ErrorLogName() {
 }
 
 void TForm1::ShowError(const std::string& description) {
-    ShowErrorBox(this, QString::fromLocal8Bit(QByteArray::fromStdString(description)));
+    controls_.ShowErrorBox(description);
 }
 
 void TForm1::ApplyPublished() {
@@ -95,32 +95,28 @@ void TForm1::ApplyPublished() {
     if (s.countersChanged)
         ShowCounterValues(s.counters, s.ioError);
     if (s.nameChanged)
-        ShowName(s.currentName);
+        controls_.SetEditText(CurrentFileBox, s.currentName);
     if (s.gaugeMaxChanged)
-        Gauge1->SetMaxValue(s.gaugeMax);
+        controls_.SetGaugeMaxValue(s.gaugeMax);
     if (s.gaugeChanged)
-        Gauge1->SetProgress(s.gaugePercent);
+        controls_.SetGaugeProgress(s.gaugePercent);
     // Only the newest directory of each list is built, however many the worker went through.
     if (s.leftChanged)
-        MoveList(DirectoryListBox1, s.leftDir);
+        MoveListShown(Side::Left, s.leftDir);
     if (s.rightChanged)
-        MoveList(DirectoryListBox2, s.rightDir);
+        MoveListShown(Side::Right, s.rightDir);
 }
 
 void TForm1::ShowCounterValues(const CounterValues& values, bool ioError) {
-    for (size_t i = 0; i < values.size(); ++i)
-        counterBoxes_[i]->setText(QString::fromStdString(CounterText(values[i])));
+    for (const CounterInfo& counter : CounterTable)
+        controls_.SetEditText(counter.box, CounterText(values[BoxIndex(counter)]));
     if (ioError)
-        Edit3->setText("I/O Error");
+        controls_.SetEditText(StatusBox, "I/O Error");
 }
 
-void TForm1::ShowName(const std::string& name) {
-    Edit2->setText(QFile::decodeName(QByteArray::fromStdString(name)));
-}
-
-void TForm1::MoveList(DirectoryListBox* list, const std::string& dir) {
+void TForm1::MoveListShown(Side side, const std::string& dir) {
     try {
-        list->SetDirectory(dir);
+        controls_.MoveList(side, dir);
     } catch (const IOError&) {
         // Gone since the worker checked it; the list stays, and the walk moves it again soon.
     }

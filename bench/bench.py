@@ -13,7 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME = "/usr/bin/time"
 PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor", "floor --checks"]
-OURS = ["talvo-bench full", "talvo-bench nodisplay", "talvo-bench quick", "window full"]
+OURS = ["talvo-bench full", "talvo-bench quick", "window full"]
 
 
 def run_measured(argv):
@@ -62,7 +62,6 @@ class Bench:
         """The tools measured on one pair of trees, each as (name, argv)."""
         tools = [
             ("talvo-bench full", self.talvo(left, right)),
-            ("talvo-bench nodisplay", self.talvo(left, right, exe="talvo-bench-nodisplay")),
             ("talvo-bench quick", self.talvo(left, right, quick=True)),
         ]
         if self.has_window:
@@ -223,7 +222,7 @@ def main():
           f"(nproc {os.sched_getaffinity(0).__len__()}), {args.runs} counted runs each")
     if not bench.has_window:
         print("\nwindow row skipped: no talvo-window-bench in", args.bin,
-              "(the window library talvo_app is not built yet)")
+              "(the build has no window: TALVO_WITH_WINDOW is off)")
     results = {}
     for setname in sets:
         for kind in info[setname]["copies"]:

@@ -35,9 +35,10 @@ folder="$(cd "$folder" && pwd)"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     # The benchmark needs no tests; leaving them out keeps its build quick.
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DTALVO_BUILD_BENCH=ON >/dev/null
 fi
-targets=(talvo-bench talvo-bench-nodisplay talvo-floor)
+targets=(talvo-bench talvo-floor)
 if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^talvo-window-bench:'; then
     targets+=(talvo-window-bench)
 fi

@@ -1,8 +1,8 @@
 // One whole run with the real engine and logs, and a window that shows nothing. A tool for
 // benchmarks and for checking the engine on large real trees.
 
+#include "core/Counters.h"
 #include "engine/Run.h"
-#include "engine/RunState.h"
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
 #include "report/ReportWindow.h"
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,14 +46,13 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false;
-    bool countFirst = false;
+    RunRequest request;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
-            quick = true;
+            request.mode = CompareMode::Quick;
         else if (std::strcmp(argv[i], "--count-first") == 0)
-            countFirst = true;
+            request.countFirst = true;
         else if (argv[i][0] == '-' && argv[i][1] == '-')
             return Usage();
         else
@@ -60,30 +60,29 @@ int main(int argc, char** argv) {
     }
     if (paths.size() != 4)
         return Usage();
+    request.leftDir = paths[0];
+    request.rightDir = paths[1];
+    request.logName = paths[2];
+    request.errName = paths[3];
 
-    SilentWindow window(paths[2], paths[3]);
+    SilentWindow window(request.logName, request.errName);
     ActiveWindow = &window;
     CallLoop loop;
-    bool done = false;
+    RunOwner runs(loop);
     auto start = std::chrono::steady_clock::now();
     try {
-        StartRun(quick, countFirst, paths[0], paths[1], paths[2], paths[3], loop,
-                 [&](TThread&) { done = true; });
+        runs.StartRun(request, [](TThread&) {});
     } catch (const IOError& e) {
         std::fprintf(stderr, "%s: %s\n", e.path().c_str(), e.what());
         return 1;
     }
-    loop.RunUntil([&] { return done; });
+    loop.RunUntil([&] { return !runs.Active(); });
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    // The worker releases itself through one more posted call, and must not post into a loop
-    // that is gone: let that call run.
-    loop.RunUntil([] { return TThread::LiveCount() == 0; });
-
-    for (const CounterField& field : CounterFields)
-        std::printf("%s %lld\n", field.name,
-                    static_cast<long long>((RunState.*field.counter).value()));
+    for (const CounterInfo& counter : CounterTable)
+        std::printf("%s %lld\n", counter.name,
+                    static_cast<long long>((RunState.*counter.member).value()));
     std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
     std::printf("seconds %.6f\n", seconds);
     if (!window.failure.empty()) {

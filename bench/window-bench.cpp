@@ -3,8 +3,8 @@
 // which enables the compare buttons again, and prints the counters as talvo-bench does.
 // The window is shown on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "app/Form1.h"
-#include "engine/RunState.h"
+#include "app/qt/QtForm1.h"
+#include "core/Counters.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,14 +16,12 @@
 
 namespace {
 
+// As talvo-bench prints them.
 void PrintCounters(double seconds) {
-    const TRunState& s = RunState;
-    const std::pair<const char*, int64_t> lines[] = {
-        {"FilesDone", s.FilesDone}, {"BytesDone", s.BytesDone}, {"DirsDone", s.DirsDone},
-        {"FilesOK", s.FilesOK},     {"IOErrors", s.IOErrors},   {"BytesCompared", s.BytesCompared},
-    };
-    for (const auto& [name, value] : lines)
-        std::printf("%s %lld\n", name, static_cast<long long>(value));
+    for (const CounterInfo& counter : CounterTable)
+        std::printf("%s %lld\n", counter.name,
+                    static_cast<long long>((RunState.*counter.member).value()));
+    std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
     std::printf("seconds %.6f\n", seconds);
 }
 
@@ -45,8 +43,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    auto* form = new TForm1;
-    Form1 = form;
+    auto* form = new QtForm1;
+    Form1 = &form->Form();
     form->show();
     form->DirectoryListBox1->SetDirectory(paths[0]);
     form->DirectoryListBox2->SetDirectory(paths[1]);
@@ -54,14 +52,14 @@ int main(int argc, char** argv) {
     form->Edit4->setText(QString::fromLocal8Bit(paths[3]));
     app.processEvents();
 
-    // threadDone enables the buttons again; a precise 1 ms poll notices it.
+    // threadDone ends the run; a precise 1 ms poll notices it.
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
     Clock::time_point end;
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (form->Button1->isEnabled()) {
+        if (!form->Form().Runs().Active()) {
             end = Clock::now();
             poll.stop();
             app.quit();
@@ -70,16 +68,13 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         start = Clock::now();
         if (quick)
-            form->Button2Click();
+            form->Form().Button2Click();
         else
-            form->Button1Click();
+            form->Form().Button1Click();
         poll.start(1);
     });
     app.exec();
     PrintCounters(std::chrono::duration<double>(end - start).count());
-    using namespace std::chrono_literals;
-    if (!form->AwaitWorkers(1000ms))
-        return 1;
     delete form;
     Form1 = nullptr;
     return 0;

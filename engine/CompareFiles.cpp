@@ -1,6 +1,6 @@
 #include "engine/CompareFiles.h"
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 
@@ -56,20 +56,16 @@ bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
 
 } // namespace
 
-uint64_t EntrySize(const DirEntry& e) {
-    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
-}
-
 CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
     return CompareTimes(left, right);
 }
 
-CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory& leftDir,
-                          Directory& rightDir, const std::string& leftPath,
-                          const std::string& rightPath) {
-    CompareFlags result = CompareTimes(left, right);
-    uint64_t leftSize = EntrySize(left);
-    uint64_t rightSize = EntrySize(right);
+CompareFlags CompareFiles(const FilePair& pair) {
+    const PairSide& left = pair.left;
+    const PairSide& right = pair.right;
+    CompareFlags result = CompareTimes(left.entry, right.entry);
+    uint64_t leftSize = EntrySize(left.entry);
+    uint64_t rightSize = EntrySize(right.entry);
     if (leftSize > rightSize)
         result |= cfLeftLarger;
     else if (leftSize < rightSize)
@@ -79,16 +75,16 @@ CompareFlags CompareFiles(const DirEntry& left, const DirEntry& right, Directory
         ReadOnlyFile rightFile;
         // The right file is opened even when the left one failed. The lookup gave the right entry
         // the left entry's name, so both are opened under the name the left listing gave.
-        bool leftOpen = OpenRegular(leftFile, leftDir, left);
-        bool rightOpen = OpenRegular(rightFile, rightDir, right);
+        bool leftOpen = OpenRegular(leftFile, left.dir, left.entry);
+        bool rightOpen = OpenRegular(rightFile, right.dir, right.entry);
         if (!leftOpen || !rightOpen) {
             leftFile.Close();
             rightFile.Close();
             result = cfIOError;
             if (!leftOpen)
-                LogReadError(ioStatusError, leftPath);
+                LogReadError(ioStatusError, left.path);
             if (!rightOpen)
-                LogReadError(ioStatusError, rightPath);
+                LogReadError(ioStatusError, right.path);
             RunState.BytesDone += static_cast<int64_t>(leftSize);
             ShowCounters();
         } else {

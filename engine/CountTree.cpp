@@ -1,9 +1,9 @@
 #include "engine/CountTree.h"
 
-#include "engine/CompareFiles.h"
-#include "engine/RunState.h"
-#include "engine/Walk.h"
+#include "core/RunState.h"
+#include "engine/ListingLoop.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "report/Display.h"
 
 namespace {
@@ -12,21 +12,16 @@ namespace {
 // opened from its parent's descriptor. The directory itself counts when its listing is done.
 void CountListing(DirListing& listing) {
     ShowLeftDirectory(listing.path());
-    DirEntry entry;
-    bool more = listing.Next(entry);
-    while (more) {
-        if (!IsDotOrDotDot(entry)) {
-            if (IsDirectory(entry)) {
-                DirListing sub(listing, entry.name);
-                CountListing(sub);
-            } else {
-                RunState.TotalBytes += static_cast<int64_t>(EntrySize(entry));
-                ++RunState.TotalFiles;
-                ShowCounters();
-            }
+    ForEachEntry(listing, [&](const DirEntry& entry) {
+        if (IsDirectory(entry)) {
+            DirListing sub(listing, entry.name);
+            CountListing(sub);
+        } else {
+            RunState.TotalBytes += static_cast<int64_t>(EntrySize(entry));
+            ++RunState.TotalFiles;
+            ShowCounters();
         }
-        more = listing.Next(entry) && !StopAsked();
-    }
+    });
     ShowLeftDirectory(listing.path());
     ++RunState.TotalDirs;
     ShowCounters();

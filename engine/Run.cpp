@@ -1,13 +1,14 @@
 #include "engine/Run.h"
 
+#include "core/Counters.h"
+#include "core/RunState.h"
 #include "engine/CountTree.h"
-#include "engine/RunState.h"
 #include "engine/Walk.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 #include "report/ReportWindow.h"
 
-#include <memory>
+#include <cstdlib>
 
 tthread1::tthread1(WindowThread& windowThread, std::string leftDir, std::string rightDir)
     : TThread(windowThread), leftDir_(std::move(leftDir)), rightDir_(std::move(rightDir)) {}
@@ -20,23 +21,66 @@ void tthread1::Execute() {
     CompareTrees(leftDir_, rightDir_, ".");
 }
 
-void StartRun(bool quick, bool countFirst, const std::string& leftDir, const std::string& rightDir,
-              const std::string& logName, const std::string& errName, WindowThread& windowThread,
-              std::function<void(TThread& sender)> threadDone) {
+RunOwner::RunOwner(WindowThread& windowThread) : windowThread_(windowThread) {}
+
+RunOwner::~RunOwner() {
+    EndRun();
+}
+
+void RunOwner::EndRun() {
+    Abandon(std::nullopt);
+}
+
+void RunOwner::StartRun(const RunRequest& request,
+                        std::function<void(TThread& sender)> threadDone) {
     RunState.StopRequested = false;
-    RunState.CountFirst = countFirst;
-    RunState.QuickMode = quick;
-    for (const CounterField& field : CounterFields)
-        RunState.*field.counter = 0;
-    ResetLogs(logName, errName);
-    auto worker = std::make_unique<tthread1>(windowThread, leftDir, rightDir);
-    worker->FreeOnTerminate = true;
-    worker->OnTerminate = std::move(threadDone);
-    worker->OnFailure = [](const std::string& description) {
+    RunState.CountFirst = request.countFirst;
+    RunState.QuickMode = request.mode == CompareMode::Quick;
+    for (const CounterInfo& counter : CounterTable)
+        RunState.*counter.member = 0;
+    ResetLogs(request.logName, request.errName);
+    // The last run's worker has delivered its completion; its release may still be queued.
+    worker_.reset();
+    worker_ = std::make_unique<tthread1>(windowThread_, request.leftDir, request.rightDir);
+    worker_->OnFailure = [](const std::string& description) {
         ActiveWindow->ShowError(description);
     };
-    worker->Start();
-    worker.release(); // running now: it releases itself after its completion
+    worker_->OnTerminate = [this, done = std::move(threadDone)](TThread& sender) {
+        active_ = false;
+        done(sender);
+        // The worker is still waiting for this call to return: it is released afterwards.
+        windowThread_.Post([self = std::weak_ptr(self_)] {
+            if (auto owner = self.lock())
+                (*owner)->Release();
+        });
+    };
+    worker_->Start();
+    active_ = true;
+}
+
+void RunOwner::Release() {
+    if (worker_ && !active_)
+        worker_.reset(); // its thread is past its last call: the join is at once
+}
+
+bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!worker_)
+        return true;
+    RequestStop();
+    windowThread_.Close();
+    if (!deadline)
+        worker_->WaitUntilFinished();
+    else if (!worker_->WaitUntilFinished(*deadline))
+        return false;
+    worker_.reset();
+    active_ = false;
+    return true;
+}
+
+void RunOwner::EndWithWindow() {
+    using namespace std::chrono_literals;
+    if (!Abandon(std::chrono::steady_clock::now() + 1s))
+        std::_Exit(0);
 }
 
 void RequestStop() {

@@ -2,8 +2,26 @@
 
 #include "platform/thread.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+enum class CompareMode {
+    Full,  // times, sizes and, for equal sizes, the contents
+    Quick, // times and sizes only
+};
+
+// What one run compares and where it writes.
+struct RunRequest {
+    CompareMode mode = CompareMode::Full;
+    bool countFirst = false; // count the left tree before comparing
+    std::string leftDir;     // full paths of the two top directories
+    std::string rightDir;
+    std::string logName; // the result log and the error log, emptied at the start
+    std::string errName;
+};
 
 // The worker of one run: holds the run's two directories, nothing else.
 class tthread1 : public TThread {
@@ -18,13 +36,49 @@ private:
     const std::string rightDir_;
 };
 
-// Prepares and starts a run on its own worker and returns at once. threadDone is raised on the
-// window thread once the run has ended; a failure that ends the run early is first shown through
-// the active window's error box. Throws IOError, with no worker started, when a log cannot be
-// created.
-void StartRun(bool quick, bool countFirst, const std::string& leftDir, const std::string& rightDir,
-              const std::string& logName, const std::string& errName, WindowThread& windowThread,
-              std::function<void(TThread& sender)> threadDone);
+// The one owner of the runs' workers: it starts each, is asked for a stop, releases each once its
+// completion has been delivered, and says what ending the window mid-run does. At most one worker
+// exists at a time. Window thread only.
+class RunOwner {
+public:
+    explicit RunOwner(WindowThread& windowThread);
+    // Ends a run still going as EndRun does.
+    ~RunOwner();
+    RunOwner(const RunOwner&) = delete;
+    RunOwner& operator=(const RunOwner&) = delete;
 
-// Asks the active run, if any, to stop; the next StartRun clears the request.
+    // Prepares and starts a run on its own worker and returns at once. threadDone runs on the
+    // window thread once the run has ended; a failure that ends the run early is first shown
+    // through the active window's error box. Throws IOError, with no worker started, when a log
+    // cannot be created. Only while no run is active.
+    void StartRun(const RunRequest& request, std::function<void(TThread& sender)> threadDone);
+    // From a successful start until the run's completion has been delivered.
+    bool Active() const { return active_; }
+    // A worker exists: running, or finished and not yet released.
+    bool HoldsWorker() const { return worker_ != nullptr; }
+
+    // The window has gone: the run, if any, is asked to stop and the window thread takes none of
+    // its calls from now on, so that the worker winds down within a block without waiting for or
+    // touching the window, and no completion is delivered. The worker is waited for up to one
+    // second. One still caught in a system call after that (a hung network file system) is not
+    // waited for: the process ends at once, with status 0, without running destructors. Every
+    // log line is one write, so none is cut.
+    void EndWithWindow();
+    // As EndWithWindow, but waits for the worker however long it takes.
+    void EndRun();
+
+private:
+    void Release();
+    // Stops the run and the window thread's calls; true once the worker has ended, by the
+    // deadline if one is given.
+    bool Abandon(std::optional<std::chrono::steady_clock::time_point> deadline);
+
+    WindowThread& windowThread_;
+    std::unique_ptr<tthread1> worker_;
+    bool active_ = false;
+    // Held by the release calls posted to the window thread, which may outlive this owner.
+    std::shared_ptr<RunOwner*> self_ = std::make_shared<RunOwner*>(this);
+};
+
+// Asks the active run, if any, to stop; the next start clears the request. Any thread, any time.
 void RequestStop();

@@ -1,41 +1,42 @@
 #include "engine/Walk.h"
 
+#include "core/RunState.h"
 #include "engine/CompareFiles.h"
-#include "engine/RunState.h"
+#include "engine/ListingLoop.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 
-std::string WithSeparator(const std::string& path) {
-    if (!path.empty() && path.back() == '/')
-        return path;
-    return path + '/';
-}
-
 namespace {
 
+// A left file without a partner on the right: dealt with, its bytes too.
+void CountMissingFile(const DirEntry& entry) {
+    RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
+    ++RunState.FilesNotFound;
+    ++RunState.FilesDone;
+    ShowCounters();
+}
+
+// A left directory without a directory partner on the right.
+void CountMissingDirectory() {
+    ++RunState.DirsNotFound;
+    ++RunState.DirsDone;
+    ShowCounters();
+}
+
 // Counts everything inside a left directory that has no partner on the right, not the directory
-// itself.
+// itself: each subdirectory before what it holds.
 void CountMissingTree(DirListing& listing) {
-    DirEntry entry;
-    bool more = listing.Next(entry);
-    while (more) {
-        if (!IsDotOrDotDot(entry)) {
-            if (IsDirectory(entry)) {
-                ++RunState.DirsNotFound;
-                ++RunState.DirsDone;
-                ShowCounters();
-                DirListing sub(listing, entry.name);
-                CountMissingTree(sub);
-            } else {
-                RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
-                ++RunState.FilesNotFound;
-                ++RunState.FilesDone;
-                ShowCounters();
-            }
+    ForEachEntry(listing, [&](const DirEntry& entry) {
+        if (IsDirectory(entry)) {
+            CountMissingDirectory();
+            DirListing sub(listing, entry.name);
+            CountMissingTree(sub);
+        } else {
+            CountMissingFile(entry);
         }
-        more = listing.Next(entry) && !StopAsked();
-    }
+    });
 }
 
 void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix);
@@ -59,57 +60,46 @@ void WalkPair(const std::string& leftShown, const std::string& rightShown,
     ShowDirectories(left, right);
 }
 
+// One left entry, paired with the right entry of its name: the walk's five cases, in order.
+void CompareEntry(DirListing& left, Directory& right, const std::string& relPrefix,
+                  const DirEntry& entry) {
+    ShowCurrentName(entry.name);
+    DirEntry partner;
+    const bool found = right.LookUp(entry.name, partner);
+    const std::string leftPath = left.path() + entry.name;
+    const std::string rightPath = right.path() + entry.name;
+    std::string rel = relPrefix + PathSeparator + entry.name;
+    CompareFlags flags = 0;
+    if (!found && IsDirectory(entry)) {
+        {
+            DirListing missing(left, entry.name);
+            CountMissingTree(missing);
+        }
+        CountMissingDirectory();
+        flags = cfNotFound;
+        rel += PathSeparator;
+    } else if (!found) {
+        CountMissingFile(entry);
+        flags = cfNotFound;
+    } else if (IsDirectory(entry) && IsDirectory(partner)) {
+        WalkPair(
+            leftPath, rightPath, rel, [&] { return DirListing(left, entry.name); },
+            [&] { return Directory(right, entry.name); });
+        flags = CompareDirTimes(entry, partner);
+        rel += PathSeparator;
+    } else if (IsDirectory(entry)) { // shadowed by a right file: not walked
+        CountMissingDirectory();
+        flags = cfNotFound;
+        rel += PathSeparator;
+    } else {
+        flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath}});
+    }
+    LogResult(rel, flags);
+}
+
 // The entries of one open directory pair, each paired, counted, compared and logged.
 void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix) {
-    DirEntry entry;
-    DirEntry partner;
-    // The stop is tested only after an entry has been handled, so that every listing that is
-    // opened has its first entry handled.
-    bool more = left.Next(entry);
-    while (more) {
-        if (!IsDotOrDotDot(entry)) {
-            ShowCurrentName(entry.name);
-            const bool found = right.LookUp(entry.name, partner);
-            const std::string leftPath = left.path() + entry.name;
-            std::string rel = relPrefix + '/' + entry.name;
-            CompareFlags flags = 0;
-            if (!found && IsDirectory(entry)) {
-                {
-                    DirListing missing(left, entry.name);
-                    CountMissingTree(missing);
-                }
-                ++RunState.DirsNotFound;
-                ++RunState.DirsDone;
-                ShowCounters();
-                flags = cfNotFound;
-                rel += '/';
-            } else if (!found) {
-                RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
-                ++RunState.FilesNotFound;
-                ++RunState.FilesDone;
-                ShowCounters();
-                flags = cfNotFound;
-            } else if (IsDirectory(entry) && IsDirectory(partner)) {
-                WalkPair(
-                    leftPath, right.path() + entry.name, rel,
-                    [&] { return DirListing(left, entry.name); },
-                    [&] { return Directory(right, entry.name); });
-                flags = CompareDirTimes(entry, partner);
-                rel += '/';
-            } else if (IsDirectory(entry)) { // shadowed by a right file: not walked
-                ++RunState.DirsNotFound;
-                ++RunState.DirsDone;
-                ShowCounters();
-                flags = cfNotFound;
-                rel += '/';
-            } else {
-                flags =
-                    CompareFiles(entry, partner, left, right, leftPath, right.path() + entry.name);
-            }
-            LogResult(rel, flags);
-        }
-        more = left.Next(entry) && !StopAsked();
-    }
+    ForEachEntry(left, [&](const DirEntry& entry) { CompareEntry(left, right, relPrefix, entry); });
 }
 
 } // namespace

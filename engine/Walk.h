@@ -7,6 +7,3 @@
 // top, never with a trailing separator).
 void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                   const std::string& relPrefix);
-
-// Appends the separator unless the path already ends in one ("/" stays "/").
-std::string WithSeparator(const std::string& path);

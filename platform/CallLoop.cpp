@@ -12,6 +12,11 @@ void CallLoop::Send(std::function<void()> call) {
     std::unique_lock lock(mutex_);
     if (closed_)
         return;
+    if (IsCurrent()) { // waiting for our own loop would never end
+        lock.unlock();
+        call();
+        return;
+    }
     bool ran = false;
     calls_.push_back([&] {
         // The sender is woken even when the call throws.

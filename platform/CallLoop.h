@@ -6,20 +6,23 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
-// A window thread without a window: the thread that calls RunUntil runs the posted calls, for
-// programs and tests that have no event loop of their own.
+// A window thread without a window, for programs and tests that have no event loop of their own:
+// the thread that made it is the window thread, and runs the queued calls in RunUntil.
 class CallLoop : public WindowThread {
 public:
     void Post(std::function<void()> call) override;
     void Send(std::function<void()> call) override;
+    // Stops taking calls: later Sends return without running; queued calls are dropped.
+    void Close() override;
+    bool IsCurrent() const override { return std::this_thread::get_id() == owner_; }
 
     // Runs posted calls on this thread until done() holds after one of them (or at once).
     void RunUntil(const std::function<bool()>& done);
-    // Stops taking calls: later Sends return without running; queued calls are dropped.
-    void Close();
 
 private:
+    const std::thread::id owner_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> calls_;

@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+// The system's own words for one of its error codes (errno on POSIX, GetLastError on Windows).
+std::string SystemErrorText(int code);
+
 // A failed file operation that ends what it was part of: a run, a start, a list move.
 // what() is the operating system's own description of the error, as the user sees it.
 class IOError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include "platform/IOError.h"
+#include "platform/path.h"
 
 #include <atomic>
 #include <cerrno>
@@ -27,11 +28,6 @@ int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
 }
 
 thread_local DirListing* innermostListing = nullptr;
-
-// The directories this thread holds a descriptor of, oldest first.
-thread_local Directory* heldOldest = nullptr;
-thread_local Directory* heldNewest = nullptr;
-thread_local int heldCount = 0;
 
 // Closes the descriptor it owns.
 struct Descriptor {
@@ -116,7 +112,8 @@ bool StatEntry(int dirfd, const char* name, struct stat& st) {
 
 } // namespace
 
-uint32_t PackLocalTime(time_t t) {
+uint32_t PackLocalTime(int64_t seconds) {
+    const auto t = static_cast<time_t>(seconds);
     struct tm tm {};
     if (localtime_r(&t, &tm) == nullptr)
         return t < 0 ? (1u << 21) | (1u << 16) : 0xFF9FBF7Du;
@@ -132,132 +129,177 @@ uint32_t PackLocalTime(time_t t) {
            (static_cast<uint32_t>(tm.tm_min) << 5) | static_cast<uint32_t>(second / 2);
 }
 
-Directory::Directory(const std::string& path) : Directory(path, Use::Lookup) {}
+// An open directory as POSIX holds it: a descriptor, and for a listing its stream.
+struct Directory::Native {
+    Native(const std::string& fullPath, Use how) : path(fullPath), use(how) {}
 
-Directory::Directory(Directory& parent, const std::string& name)
-    : Directory(parent, name, Use::Lookup) {}
+    enum class State { Held, Parked, Gone };
 
-Directory::Directory(const std::string& path, Use use)
-    : path_(path.empty() || path.back() != '/' ? path + '/' : path), use_(use) {
-    Hold(OpenAnyLength(path_, OpenFlags(use)));
-}
+    // Takes over a freshly opened descriptor (or -1: the directory is gone) and parks the oldest
+    // held directory while this thread holds too many.
+    void Hold(int descriptor);
+    void Park();
+    void SetGone();
+    // The descriptor, after reopening the directory if it was parked; -1 once it is gone.
+    int ReopenIfParked();
+    // The listing stream, opened at the first call and reopened (at its old position) if the
+    // directory was parked; null once it cannot be had. lostError then says why, where the
+    // directory was lost while parked.
+    DIR* ListingStream();
 
-Directory::Directory(Directory& parent, const std::string& name, Use use)
-    : path_(parent.path() + name + '/'), use_(use) {
-    int parentFd = parent.fd();
-    Hold(parentFd < 0 ? -1 : openat(parentFd, name.c_str(), OpenFlags(use)));
-}
+    const std::string& path; // the directory's own, which outlives this
+    const Use use;
+    State state = State::Gone;
+    int fd = -1;
+    DIR* stream = nullptr; // owns fd once it exists
+    bool listed = false;   // the stream was opened once
+    long resumeAt = 0;     // the stream's position when it was parked
+    int lostError = 0;     // why a parked listing could not be reopened, 0 while it could
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+private:
+    bool Reopen();
+    void Unlink();
+    Native* older = nullptr; // the held directories of this thread, oldest first
+    Native* newer = nullptr;
+};
+
+namespace {
+
+// The directories this thread holds a descriptor of, oldest first.
+thread_local Directory::Native* heldOldest = nullptr;
+thread_local Directory::Native* heldNewest = nullptr;
+thread_local int heldCount = 0;
 
 // A listed directory must be readable; one only looked in needs no more than search permission.
-int Directory::OpenFlags(Use use) {
-    return (use == Use::Listing ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC;
+int OpenFlags(bool listing) {
+    return (listing ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC;
 }
 
-Directory::~Directory() {
-    if (state_ == State::Held)
-        Park();
-}
+} // namespace
 
-int Directory::HeldCount() {
-    return heldCount;
-}
-
-// Takes over a freshly opened descriptor (or -1: the directory is gone) and parks the oldest
-// held directory while this thread holds too many.
-void Directory::Hold(int fd) {
+void Directory::Native::Hold(int descriptor) {
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 ||
-        (state_ == State::Parked && (st.st_dev != dev_ || st.st_ino != ino_))) {
-        if (fd >= 0)
-            close(fd);
+    if (descriptor < 0 || fstat(descriptor, &st) != 0 ||
+        (state == State::Parked && (st.st_dev != dev || st.st_ino != ino))) {
+        if (descriptor >= 0)
+            close(descriptor);
         SetGone();
         return;
     }
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
-    fd_ = fd;
-    state_ = State::Held;
-    older_ = heldNewest;
-    newer_ = nullptr;
-    (heldNewest != nullptr ? heldNewest->newer_ : heldOldest) = this;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    fd = descriptor;
+    state = State::Held;
+    older = heldNewest;
+    newer = nullptr;
+    (heldNewest != nullptr ? heldNewest->newer : heldOldest) = this;
     heldNewest = this;
     ++heldCount;
     while (heldCount > MaxHeldDirectories)
         heldOldest->Park();
 }
 
-void Directory::Unlink() {
-    (older_ != nullptr ? older_->newer_ : heldOldest) = newer_;
-    (newer_ != nullptr ? newer_->older_ : heldNewest) = older_;
-    older_ = newer_ = nullptr;
+void Directory::Native::Unlink() {
+    (older != nullptr ? older->newer : heldOldest) = newer;
+    (newer != nullptr ? newer->older : heldNewest) = older;
+    older = newer = nullptr;
     --heldCount;
 }
 
-void Directory::Park() {
+void Directory::Native::Park() {
     Unlink();
-    if (stream_ != nullptr) {
-        resumeAt_ = telldir(static_cast<DIR*>(stream_));
-        closedir(static_cast<DIR*>(stream_)); // closes fd_ too
+    if (stream != nullptr) {
+        resumeAt = telldir(stream);
+        closedir(stream); // closes fd too
     } else
-        close(fd_);
-    stream_ = nullptr;
-    fd_ = -1;
-    state_ = State::Parked;
+        close(fd);
+    stream = nullptr;
+    fd = -1;
+    state = State::Parked;
 }
 
-void Directory::SetGone() {
-    if (state_ == State::Held)
+void Directory::Native::SetGone() {
+    if (state == State::Held)
         Park();
-    state_ = State::Gone;
+    state = State::Gone;
 }
 
 // Opens the parked directory again by its path and brings its stream back to where it was.
-// The position is the file system's own cookie, so entries added or removed meanwhile neither
-// shift nor repeat what is left.
-bool Directory::Reopen() {
-    int fd = OpenAnyLength(path_, OpenFlags(use_));
-    int error = fd < 0 ? errno : ESTALE; // ESTALE: another directory stands at the path now
-    Hold(fd);
-    if (state_ != State::Held) {
-        lostError_ = error;
+// This relies on what Linux file systems give: telldir's value is a cookie of the file system's
+// own (a hash or an offset in the directory), still valid for a stream opened anew on the same
+// directory, so entries added or removed meanwhile neither shift nor repeat what is left.
+bool Directory::Native::Reopen() {
+    int descriptor = OpenAnyLength(path, OpenFlags(use == Use::Listing));
+    int error = descriptor < 0 ? errno : ESTALE; // ESTALE: another directory stands there now
+    Hold(descriptor);
+    if (state != State::Held) {
+        lostError = error;
         return false;
     }
-    if (!listed_)
+    if (!listed)
         return true;
-    DIR* d = fdopendir(fd_);
+    DIR* d = fdopendir(fd);
     if (d == nullptr) {
-        lostError_ = errno;
+        lostError = errno;
         SetGone();
         return false;
     }
-    stream_ = d;
-    seekdir(d, resumeAt_);
+    stream = d;
+    seekdir(d, resumeAt);
     return true;
 }
 
-int Directory::fd() {
-    if (state_ == State::Parked && !Reopen())
+int Directory::Native::ReopenIfParked() {
+    if (state == State::Parked && !Reopen())
         return -1;
-    return fd_;
+    return fd;
 }
 
-void* Directory::Stream() {
-    if (fd() < 0)
+DIR* Directory::Native::ListingStream() {
+    if (ReopenIfParked() < 0)
         return nullptr;
-    if (stream_ == nullptr && !listed_) {
-        stream_ = fdopendir(fd_);
-        if (stream_ == nullptr) {
+    if (stream == nullptr && !listed) {
+        stream = fdopendir(fd);
+        if (stream == nullptr) {
             SetGone();
             return nullptr;
         }
-        listed_ = true;
+        listed = true;
     }
-    return stream_;
+    return stream;
+}
+
+Directory::Directory(const std::string& path) : Directory(path, Use::Lookup) {}
+
+Directory::Directory(Directory& parent, const std::string& name)
+    : Directory(parent, name, Use::Lookup) {}
+
+Directory::Directory(const std::string& path, Use use)
+    : path_(WithSeparator(path)), native_(std::make_unique<Native>(path_, use)) {
+    native_->Hold(OpenAnyLength(path_, OpenFlags(use == Use::Listing)));
+}
+
+Directory::Directory(Directory& parent, const std::string& name, Use use)
+    : path_(parent.path() + name + PathSeparator), native_(std::make_unique<Native>(path_, use)) {
+    int parentFd = parent.native_->ReopenIfParked();
+    native_->Hold(parentFd < 0 ? -1
+                               : openat(parentFd, name.c_str(), OpenFlags(use == Use::Listing)));
+}
+
+Directory::~Directory() {
+    if (native_->state == Native::State::Held)
+        native_->Park();
+}
+
+bool Directory::IsOpen() const {
+    return native_->state != Native::State::Gone;
 }
 
 bool Directory::LookUp(const std::string& name, DirEntry& entry) {
     struct stat st {};
-    int dirFd = fd();
+    int dirFd = native_->ReopenIfParked();
     if (dirFd < 0 || !StatEntry(dirFd, name.c_str(), st))
         return false;
     entry.name = name;
@@ -278,8 +320,8 @@ void DirListing::Enter() {
     if (!IsOpen())
         return;
     for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
-        if (l->dev_ == dev_ && l->ino_ == ino_) { // a cycle: list nothing
-            SetGone();
+        if (l->native().dev == native().dev && l->native().ino == native().ino) {
+            native().SetGone(); // a cycle: list nothing
             return;
         }
     }
@@ -295,16 +337,18 @@ DirListing::~DirListing() {
 
 bool DirListing::Next(DirEntry& entry) {
     for (;;) {
-        auto* d = static_cast<DIR*>(Stream());
+        DIR* d = native().ListingStream();
         if (d == nullptr) {
-            if (lostError_ != 0) // moved or replaced while parked: the rest cannot be listed
-                throw IOError(lostError_, path());
+            if (native().lostError != 0) // moved or replaced while parked: the rest is unknown
+                throw IOError(native().lostError, path());
             return false;
         }
         errno = 0;
         struct dirent* e = readdir(d);
-        if (e == nullptr)
-            return false; // the end, or a failure to advance: both end the listing
+        if (e == nullptr) {
+            listingError_ = errno; // 0 at the end of the listing
+            return false;
+        }
         struct stat st {};
         entry.name.assign(e->d_name);
         if (StatEntry(dirfd(d), e->d_name, st))
@@ -331,32 +375,40 @@ void CheckDirectory(const std::string& path) {
         throw IOError(ENOTDIR, path);
 }
 
+// An open file as POSIX holds it.
+struct ReadOnlyFile::Native {
+    int fd = -1;
+};
+
+ReadOnlyFile::ReadOnlyFile() : native_(std::make_unique<Native>()) {}
+
 ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (native_->fd >= 0)
+        ::close(native_->fd);
+}
+
+bool ReadOnlyFile::IsOpen() const {
+    return native_->fd >= 0;
 }
 
 // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
 constexpr int ReadOnlyFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
-    int dirFd = dir.fd();
-    return Opened(dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags), dir.path() + name);
-}
-
-bool ReadOnlyFile::Opened(int fd, std::string path) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = fd;
-    if (fd_ < 0)
+    int& fd = native_->fd;
+    if (fd >= 0)
+        ::close(fd);
+    const int dirFd = dir.native_->ReopenIfParked();
+    fd = dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags);
+    if (fd < 0)
         return false;
     struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
         return false;
     }
-    path_ = std::move(path);
+    path_ = dir.path() + name;
     return true;
 }
 
@@ -365,7 +417,7 @@ size_t ReadOnlyFile::Read(char* buffer, size_t n) {
         throw IOError(fault, path_);
     size_t done = 0;
     while (done < n) {
-        ssize_t got = ::read(fd_, buffer + done, n - done);
+        ssize_t got = ::read(native_->fd, buffer + done, n - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -379,10 +431,10 @@ size_t ReadOnlyFile::Read(char* buffer, size_t n) {
 }
 
 void ReadOnlyFile::Close() {
-    if (fd_ < 0)
+    if (native_->fd < 0)
         return;
-    int fd = fd_;
-    fd_ = -1;
+    int fd = native_->fd;
+    native_->fd = -1;
     int fault = TakeFault(closeFaultCountdown, closeFaultError);
     // close is not retried on EINTR: on Linux the descriptor is gone either way.
     if (::close(fd) != 0 && errno != EINTR)

@@ -2,18 +2,25 @@
 
 #include <exception>
 
-TThread::TThread(WindowThread& windowThread) : windowThread_(windowThread) {
-    ++liveCount_;
-}
+TThread::TThread(WindowThread& windowThread) : windowThread_(windowThread) {}
 
 TThread::~TThread() {
     if (thread_.joinable())
         thread_.join();
-    --liveCount_;
 }
 
 void TThread::Start() {
     thread_ = std::thread(&TThread::Run, this);
+}
+
+bool TThread::WaitUntilFinished(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return finishedChanged_.wait_until(lock, deadline, [this] { return finished_; });
+}
+
+void TThread::WaitUntilFinished() {
+    std::unique_lock lock(mutex_);
+    finishedChanged_.wait(lock, [this] { return finished_; });
 }
 
 void TThread::Run() {
@@ -32,8 +39,7 @@ void TThread::Run() {
         windowThread_.Send([this, &failure] { OnFailure(failure); });
     if (OnTerminate)
         windowThread_.Send([this] { OnTerminate(*this); });
-    if (FreeOnTerminate) {
-        // The join inside the destructor waits at most for this thread's last instructions.
-        windowThread_.Post([this] { delete this; });
-    }
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    finishedChanged_.notify_all();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -11,30 +13,37 @@ public:
     virtual ~WindowThread() = default;
     // Queues call to run on the window thread and returns at once.
     virtual void Post(std::function<void()> call) = 0;
-    // Queues call to run on the window thread and waits until it has run. Once the window thread
-    // has stopped taking calls, returns without running it, so that no thread waits forever.
+    // Queues call to run on the window thread and waits until it has run; on the window thread
+    // itself, runs it at once. Once the window thread has stopped taking calls, returns without
+    // running it, so that no thread waits forever.
     virtual void Send(std::function<void()> call) = 0;
+    // Stops taking calls: from now on a Send returns without running its call, and a Send
+    // already waiting is woken. Window thread only.
+    virtual void Close() = 0;
+    // True on the window thread itself.
+    virtual bool IsCurrent() const = 0;
 };
 
 // A thread with a completion event. Created suspended; Start runs Execute on its own thread.
 // After Execute returns (or throws) the thread raises OnFailure (if Execute threw) and then
-// OnTerminate on the window thread, each through Send. With FreeOnTerminate set, the object is
-// released afterwards by a call posted to the window thread, never from inside its own event.
+// OnTerminate on the window thread, each through Send, and then counts as finished. Its owner
+// releases it once it has finished: the destructor only joins what is left of the thread, since a
+// derived part already destroyed could not run.
 class TThread {
 public:
     explicit TThread(WindowThread& windowThread);
-    virtual ~TThread(); // joins the thread
+    virtual ~TThread();
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
     void Start();
+    // Waits until the thread has raised its events and finished, or the deadline has passed;
+    // true once it has finished.
+    bool WaitUntilFinished(std::chrono::steady_clock::time_point deadline);
+    void WaitUntilFinished();
 
     std::function<void(TThread& sender)> OnTerminate;
     std::function<void(const std::string& description)> OnFailure;
-    bool FreeOnTerminate = false;
-
-    // Threads of this class that exist now, for leak checks.
-    static int LiveCount() { return liveCount_.load(); }
 
 protected:
     virtual void Execute() = 0;
@@ -43,6 +52,8 @@ private:
     void Run();
 
     WindowThread& windowThread_;
+    std::mutex mutex_;
+    std::condition_variable finishedChanged_;
+    bool finished_ = false;
     std::thread thread_;
-    static inline std::atomic<int> liveCount_{0};
 };

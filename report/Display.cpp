@@ -1,6 +1,6 @@
 #include "report/Display.h"
 
-#include "engine/RunState.h"
+#include "core/Counters.h"
 #include "platform/IOError.h"
 #include "platform/fs.h"
 #include "report/ReportWindow.h"
@@ -9,31 +9,17 @@
 #include <cmath>
 #include <limits>
 
-#ifdef TALVO_NO_DISPLAY
-constexpr bool DisplayOff = true; // a benchmark build that measures what the display costs
-#else
-constexpr bool DisplayOff = false;
-#endif
-
 static_assert(std::numeric_limits<long double>::digits == 64,
               "GaugePercent rounds in the 80-bit extended format (64-bit significand); on this "
               "target long double is another format, so give GaugePercent an exact integer form");
 
 void ShowCounters() {
-    if constexpr (DisplayOff)
-        return;
-    const TRunState& s = RunState;
-    CounterValues values = {s.FilesDone,     s.FilesOK,    s.FilesDifferent, s.TotalFiles,
-                            s.BytesCompared, s.TotalBytes, s.FilesDiffAttr,  s.FilesNotFound,
-                            s.IOErrors,      s.TotalDirs,  s.DirsNotFound,   s.BytesDone,
-                            s.DirsDone};
-    ActiveWindow->SetCounters(values,
-                              s.LastIOStatus.load(std::memory_order_relaxed) == ioStatusError);
+    ActiveWindow->SetCounters(CurrentCounterValues(),
+                              RunState.LastIOStatus.load(std::memory_order_relaxed) ==
+                                  ioStatusError);
 }
 
 void UpdateGauge() {
-    if constexpr (DisplayOff)
-        return;
     int64_t total = RunState.TotalBytes;
     if (total <= 0)
         return;
@@ -41,14 +27,10 @@ void UpdateGauge() {
 }
 
 void ShowCurrentName(const std::string& name) {
-    if constexpr (DisplayOff)
-        return;
     ActiveWindow->SetCurrentName(name);
 }
 
 void ShowDirectories(const std::string& left, const std::string& right) {
-    if constexpr (DisplayOff)
-        return;
     CheckDirectory(left);
     try {
         CheckDirectory(right);
@@ -60,8 +42,6 @@ void ShowDirectories(const std::string& left, const std::string& right) {
 }
 
 void ShowLeftDirectory(const std::string& dir) {
-    if constexpr (DisplayOff)
-        return;
     CheckDirectory(dir);
     ActiveWindow->MoveLeftList(dir);
 }

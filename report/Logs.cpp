@@ -1,6 +1,6 @@
 #include "report/Logs.h"
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "platform/fs.h"
 #include "report/ReportWindow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CompareFlags.h"
+#include "core/CompareFlags.h"
 
 #include <cstdint>
 #include <string>

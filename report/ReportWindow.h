@@ -1,11 +1,8 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
+#include "core/Counters.h"
 
-// The thirteen counters in the order of their boxes, Edit5 to Edit17.
-using CounterValues = std::array<int64_t, 13>;
+#include <string>
 
 // What the progress display writes into the window and what the logs read from it. Any thread
 // may call it. A call publishes what it sets and returns without waiting for a paint; the window

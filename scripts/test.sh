@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds TALVO and runs its tests four times: the whole suite in a normal build and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the parts without Qt under ThreadSanitizer, and
-# the window's run tests under ThreadSanitizer. On a fresh Debian 12 machine it first installs
-# what is missing.
+# Builds TALVO and runs its tests: the layer check, then the whole suite in a normal build and an
+# optimised (-O3) one, under AddressSanitizer and UndefinedBehaviorSanitizer, the parts without Qt
+# under ThreadSanitizer, and the window's run tests under ThreadSanitizer. Each build is one of
+# the configure presets in CMakePresets.json, with warnings as errors. On a fresh Debian 12
+# machine it first installs what is missing.
 #
 #   scripts/test.sh
 #
-# The build folders are build/, build-asan/, build-tsan/ and build-tsan-window/ at the top of the
-# checkout; TALVO_BUILD_PREFIX=build-mine gives build-mine/, build-mine-asan/ and so on.
+# The build folders are build/, build-release/, build-asan/, build-tsan/ and build-tsan-window/
+# at the top of the checkout; TALVO_BUILD_PREFIX=build-mine gives build-mine/,
+# build-mine-release/ and so on.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,33 +18,47 @@ PREFIX="${TALVO_BUILD_PREFIX:-build}"
 JOBS="$(nproc)"
 SUMMARIES=()
 WRAP=() # put in front of the build and the tests of one configuration
+STAGE_START=$SECONDS
 
 step() { printf '\n==> %s\n' "$*"; }
 
-# configure_and_build DIR [CMAKE OPTIONS...]: builds the targets in TARGETS, or all when empty.
-TARGETS=()
-configure_and_build() {
-    local dir="$ROOT/$1"
-    shift
-    step "Configuring $dir $*"
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    step "Building $dir ${TARGETS[*]}"
-    "${WRAP[@]}" ninja -C "$dir" "${TARGETS[@]}"
+# stage NAME: ends the stage before (printing how long it took) and starts the next.
+STAGE=""
+stage() {
+    if [[ -n "$STAGE" ]]; then
+        SUMMARIES+=("$(printf '%-28s %4ds  %s' "$STAGE" $((SECONDS - STAGE_START)) "${STAGE_RESULT:-}")")
+    fi
+    STAGE="$1"
+    STAGE_RESULT=""
+    STAGE_START=$SECONDS
+    [[ -n "$STAGE" ]] && step "$STAGE"
+    return 0
 }
 
-# run_tests DIR [CTEST OPTIONS...]: the suite of one build; stops the script on the first
+# build PRESET [TARGET...]: configures the preset's build folder (under PREFIX) and builds the
+# targets, or all of them.
+build() {
+    local preset="$1" dir
+    shift
+    dir="$(folder "$preset")"
+    cmake --preset "$preset" -S "$ROOT" -B "$dir"
+    "${WRAP[@]}" ninja -C "$dir" "$@"
+}
+folder() { [[ "$1" == default ]] && echo "$ROOT/$PREFIX" || echo "$ROOT/$PREFIX-$1"; }
+
+# run_tests PRESET [CTEST OPTIONS...]: the suite of one build; stops the script at the first
 # failing build.
 run_tests() {
-    local name="$1" dir="$ROOT/$1" log
+    local dir log
+    dir="$(folder "$1")"
     shift
     log="$(mktemp)"
-    step "Testing $dir $*"
     if ! "${WRAP[@]}" ctest --test-dir "$dir" -j"$JOBS" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"; then
         rm -f "$log"
         step "FAILED: the tests in $dir"
         exit 1
     fi
-    SUMMARIES+=("$name: $(grep -E 'tests passed' "$log" | tail -n1)")
+    STAGE_RESULT="$(grep -E 'tests passed' "$log" | tail -n1)"
     rm -f "$log"
 }
 
@@ -75,6 +91,8 @@ As root, run:  sysctl -w vm.mmap_rnd_bits=28
 TEXT
 }
 
+SECONDS=0
+stage "Installing packages"
 install_missing "${PACKAGES[@]}"
 
 # Every test window is offscreen: no display is needed, also not for test discovery at build time.
@@ -84,26 +102,41 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-SECONDS=0
-configure_and_build "$PREFIX"
-run_tests "$PREFIX"
+stage "Checking the layers"
+bash "$ROOT/scripts/check-layers.sh"
 
-configure_and_build "$PREFIX-asan" -DTALVO_SANITIZE=address,undefined
-run_tests "$PREFIX-asan"
+stage "Normal build"
+build default
+stage "Normal tests"
+run_tests default
+
+stage "Release build"
+build release
+stage "Release tests"
+run_tests release
+
+stage "Sanitizer build"
+build asan
+stage "Sanitizer tests"
+run_tests asan
 
 tsan_memory_layout
-configure_and_build "$PREFIX-tsan" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=OFF
-run_tests "$PREFIX-tsan"
+stage "ThreadSanitizer build"
+build tsan
+stage "ThreadSanitizer tests"
+run_tests tsan
 
 # The window with its worker threads: only the tests that run comparisons through it, which is
 # where the window thread and the workers meet. Qt is not instrumented: its event queue is locked
 # where ThreadSanitizer cannot see it, so the memmove and free it calls on that queue would read
 # as races. Those calls from uninstrumented libraries are ignored; their locks, thread starts and
 # joins still count, and every access of our own is checked.
-TARGETS=(app_test window_fault_test)
 export TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1"
-configure_and_build "$PREFIX-tsan-window" -DTALVO_SANITIZE=thread -DTALVO_WITH_WINDOW=ON
-run_tests "$PREFIX-tsan-window" -R '^app\.|WindowFaults'
+stage "ThreadSanitizer window build"
+build tsan-window app_test window_fault_test
+stage "ThreadSanitizer window tests"
+run_tests tsan-window -R '^app\.|WindowFaults'
+stage ""
 
 step "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"
 printf '%s\n' "${SUMMARIES[@]}"

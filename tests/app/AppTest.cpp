@@ -1,6 +1,6 @@
 #include "tests/app/AppTest.h"
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "platform/fs.h"
 #include "report/Display.h"
 #include "tests/support/Listed.h"
@@ -20,7 +20,7 @@ bool CompletionCounter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-ShownForm::ShownForm() : form(std::make_unique<TForm1>()) {
+ShownForm::ShownForm() : form(std::make_unique<QtForm1>()) {
     boxes = std::make_unique<ErrorBoxWatcher>();
     completions = std::make_unique<CompletionCounter>(form->Button1);
     form->show();
@@ -38,13 +38,10 @@ BigTrees::BigTrees() {
         t->sparse("big.bin", FileSize);
 }
 
-QString CounterBoxes(const TForm1& form) {
-    QLineEdit* const boxes[] = {form.Edit5,  form.Edit6,  form.Edit7,  form.Edit8,  form.Edit9,
-                                form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14,
-                                form.Edit15, form.Edit16, form.Edit17};
+QString CounterBoxes(const QtForm1& form) {
     QStringList texts;
-    for (QLineEdit* box : boxes)
-        texts << box->objectName() + '=' + box->text();
+    for (int box = FirstCounterBox; box < FirstCounterBox + int(CounterCount); ++box)
+        texts << form.EditBox(box)->objectName() + '=' + form.EditBox(box)->text();
     return texts.join(' ');
 }
 

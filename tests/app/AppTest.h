@@ -3,7 +3,7 @@
 // What the window tests share: a fresh window per test, a watcher that answers error boxes, a
 // count of completions, and byte-exact log comparison with a readable difference.
 
-#include "app/Form1.h"
+#include "app/qt/QtForm1.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
@@ -27,7 +27,7 @@ protected:
 struct ShownForm {
     ShownForm();
     ~ShownForm();
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QtForm1> form;
     std::unique_ptr<ErrorBoxWatcher> boxes;
     std::unique_ptr<CompletionCounter> completions;
 };
@@ -41,7 +41,7 @@ struct BigTrees {
 };
 
 // The thirteen counter boxes' texts, "Edit5=3 Edit6=1 ...".
-QString CounterBoxes(const TForm1& form);
+QString CounterBoxes(const QtForm1& form);
 // The thirteen counters of the run state as the boxes would show them.
 QString RunStateAsBoxes();
 

@@ -14,12 +14,12 @@
 
 namespace {
 
-QWidget* Control(TForm1& form, const QString& name) {
+QWidget* Control(QtForm1& form, const QString& name) {
     return form.objectName() == name ? &form : form.findChild<QWidget*>(name);
 }
 
 // The widgets that Tab visits, in order, starting from the first control.
-QStringList TabChain(TForm1& form) {
+QStringList TabChain(QtForm1& form) {
     QStringList names;
     QWidget* w = form.DirectoryListBox1;
     do {
@@ -39,7 +39,7 @@ private slots:
     void cleanup() { shown_.reset(); }
 
     void window() {
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         QCOMPARE(f.objectName(), "Form1");
         QCOMPARE(f.windowTitle(), "TALVO Ver 2.0a");
         QCOMPARE(f.size(), QSize(632, 453));
@@ -52,7 +52,7 @@ private slots:
         QVERIFY(f.autoFillBackground());
         QCOMPARE(f.font().pixelSize(), 10);
         QVERIFY(!f.font().bold());
-        QCOMPARE(ActiveWindow, static_cast<ReportWindow*>(&f));
+        QCOMPARE(ActiveWindow, static_cast<ReportWindow*>(&f.Form()));
         QCOMPARE(f.focusWidget(), f.DirectoryListBox1);
         const QRect screen = f.screen()->availableGeometry();
         QVERIFY2((f.frameGeometry().center() - screen.center()).manhattanLength() <= 40,
@@ -124,7 +124,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, text);
         QFETCH(QString, hint);
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         QWidget* w = Control(f, name);
         QVERIFY2(w, qPrintable("no control " + name));
         QCOMPARE(w->geometry(), geometry);
@@ -147,7 +147,7 @@ private slots:
     void tabVisitsOnlyTheTable() { QCOMPARE(TabChain(*shown_->form).size(), 25); }
 
     void fontsAndColours() {
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         for (QLabel* label : f.findChildren<QLabel*>()) {
             QVERIFY(label->font().bold());
             QCOMPARE(label->font().pixelSize(), 10);
@@ -176,7 +176,7 @@ private slots:
     }
 
     void boxes() {
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         for (QLineEdit* edit : f.findChildren<QLineEdit*>()) {
             const bool editable = edit == f.Edit1 || edit == f.Edit4;
             QCOMPARE(edit->isReadOnly(), !editable);
@@ -195,7 +195,7 @@ private slots:
     }
 
     void initialContents() {
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         const std::string cwd = std::filesystem::current_path().string();
         QCOMPARE(f.DirectoryListBox1->Directory(), cwd);
         QCOMPARE(f.DirectoryListBox2->Directory(), cwd);
@@ -204,20 +204,20 @@ private slots:
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         QCOMPARE(f.Edit1->text(), desktop + "/talvo.log");
         QCOMPARE(f.Edit4->text(), desktop + "/talvo.err");
-        QCOMPARE(f.LogName(), QFile::encodeName(desktop + "/talvo.log").toStdString());
-        QCOMPARE(f.ErrorLogName(), QFile::encodeName(desktop + "/talvo.err").toStdString());
+        QCOMPARE(f.Form().LogName(), QFile::encodeName(desktop + "/talvo.log").toStdString());
+        QCOMPARE(f.Form().ErrorLogName(), QFile::encodeName(desktop + "/talvo.err").toStdString());
     }
 
     // A log line reads the box as it is when the line is written.
     void logNamesFollowEdits() {
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         f.Edit1->clear();
         QTest::keyClicks(f.Edit1, "/tmp/x.log");
-        QCOMPARE(f.LogName(), std::string("/tmp/x.log"));
+        QCOMPARE(f.Form().LogName(), std::string("/tmp/x.log"));
         f.Edit1->setText("/tmp/x\u00e9.log");
-        QCOMPARE(f.LogName(), std::string("/tmp/x\xc3\xa9.log"));
+        QCOMPARE(f.Form().LogName(), std::string("/tmp/x\xc3\xa9.log"));
         f.Edit4->setText("err");
-        QCOMPARE(f.ErrorLogName(), std::string("err"));
+        QCOMPARE(f.Form().ErrorLogName(), std::string("err"));
     }
 
 private:

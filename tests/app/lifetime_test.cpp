@@ -2,7 +2,8 @@
 
 #include "tests/app/AppTest.h"
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int RunTimeout = 30000;
 
-void StartBigRun(TForm1& f, const BigTrees& t) {
+void StartBigRun(QtForm1& f, const BigTrees& t) {
     f.DirectoryListBox1->SetDirectory(t.left.root());
     f.DirectoryListBox2->SetDirectory(t.right.root());
     f.Edit1->setText(QString::fromStdString(t.logs.path("log")));
@@ -30,7 +31,8 @@ void StartBigRun(TForm1& f, const BigTrees& t) {
 class LifetimeTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { QCOMPARE(TThread::LiveCount(), 0); }
+    void init() { threads_ = ThreadsInProcess(); }
+    void cleanup() { QCOMPARE(ThreadsInProcess(), threads_); }
 
     void sendRunsOnTheWindowThreadAndWaits() {
         QtWindowThread window;
@@ -67,17 +69,14 @@ private slots:
         QVERIFY(!ran);
     }
 
-    // Posts made after Close still run, without the event loop, so a worker is still released.
+    // Posts made after Close still run, so that a worker's release is never lost.
     void postsRunAfterClose() {
         QtWindowThread window;
         window.Close();
         int runs = 0;
         std::thread poster([&] { window.Post([&] { ++runs; }); });
-        QVERIFY(
-            window.RunPostsUntil([&] { return runs == 1; }, std::chrono::steady_clock::now() + 5s));
         poster.join();
-        QCoreApplication::processEvents();
-        QCOMPARE(runs, 1);
+        QTRY_COMPARE(runs, 1);
     }
 
     // The run is asked to stop, no completion reaches the closed window, the worker is gone
@@ -85,14 +84,16 @@ private slots:
     void closeDuringRun() {
         BigTrees t;
         ShownForm shown;
-        TForm1& f = *shown.form;
+        QtForm1& f = *shown.form;
         StartBigRun(f, t);
         QVERIFY(!f.Button1->isEnabled());
-        QVERIFY(TThread::LiveCount() == 1);
+        QVERIFY(f.Form().Runs().HoldsWorker());
         const auto start = std::chrono::steady_clock::now();
         QVERIFY(f.close());
         QVERIFY(RunState.StopRequested);
-        QVERIFY2(f.AwaitWorkers(1000ms), "the worker outlived its window by a second");
+        QVERIFY2(!f.Form().Runs().HoldsWorker(), "the close left the worker behind");
+        QVERIFY2(std::chrono::steady_clock::now() - start < 1000ms,
+                 "the worker outlived its window by a second");
         qInfo("worker gone %lld ms after the close",
               (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - start)
@@ -107,9 +108,10 @@ private slots:
         BigTrees t;
         auto shown = std::make_unique<ShownForm>();
         StartBigRun(*shown->form, t);
-        QCOMPARE(TThread::LiveCount(), 1);
+        QVERIFY(shown->form->Form().Runs().HoldsWorker());
+        QCOMPARE(ThreadsInProcess(), threads_ + 1);
         shown.reset();
-        QCOMPARE(TThread::LiveCount(), 0);
+        QCOMPARE(ThreadsInProcess(), threads_);
         QCOMPARE(ActiveWindow, nullptr);
     }
 
@@ -120,8 +122,8 @@ private slots:
         right.file("a", "2");
         for (int i = 0; i < 3; ++i) {
             ShownForm shown;
-            TForm1& f = *shown.form;
-            QCOMPARE(ActiveWindow, static_cast<ReportWindow*>(&f));
+            QtForm1& f = *shown.form;
+            QCOMPARE(ActiveWindow, static_cast<ReportWindow*>(&f.Form()));
             f.DirectoryListBox1->SetDirectory(left.root());
             f.DirectoryListBox2->SetDirectory(right.root());
             f.Edit1->setText(QString::fromStdString(logs.path("log")));
@@ -132,6 +134,9 @@ private slots:
             QCOMPARE(f.Edit7->text(), "1");
         }
     }
+
+private:
+    int threads_ = 0; // of the process before each test
 };
 
 QObject* NewLifetimeTest() {

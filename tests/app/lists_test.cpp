@@ -41,7 +41,7 @@ private slots:
     void driveBox() {
         TempTree t;
         t.dir("deep");
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         const std::string dir = t.path("deep");
         f.DirectoryListBox1->SetDirectory(dir);
         ChooseDrive(f.DriveComboBox1, VolumeRootOf(dir));
@@ -64,13 +64,13 @@ private slots:
     // A directory gone by the time the window moves a list: the list stays where it is.
     void moveToMissingDirectory() {
         TempTree t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         f.DirectoryListBox1->SetDirectory(t.root());
         f.DirectoryListBox2->SetDirectory(t.root());
         const std::string missing = t.path("missing");
         QVERIFY_THROWS_EXCEPTION(IOError, f.DirectoryListBox1->SetDirectory(missing));
-        f.MoveLists(missing, missing);
-        f.MoveLeftList(missing);
+        f.Form().MoveLists(missing, missing);
+        f.Form().MoveLeftList(missing);
         QCOMPARE(f.DirectoryListBox1->Directory(), t.root());
         QCOMPARE(f.DirectoryListBox2->Directory(), t.root());
         QVERIFY(shown_->boxes->texts.isEmpty());
@@ -84,7 +84,7 @@ private slots:
             t->dir(dirName);
         left.file(dirName + "/" + fileName, "aaaa");
         right.file(dirName + "/" + fileName, "aaab");
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         const std::string cwd = std::filesystem::current_path().string();
         f.DirectoryListBox1->SetDirectory(left.root());
         f.DirectoryListBox2->SetDirectory(right.root());

@@ -2,8 +2,9 @@
 
 #include "tests/app/AppTest.h"
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "platform/fs.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ struct Trees {
     }
 };
 
-void Aim(TForm1& f, const std::string& left, const std::string& right, const std::string& log,
+void Aim(QtForm1& f, const std::string& left, const std::string& right, const std::string& log,
          const std::string& err) {
     f.DirectoryListBox1->SetDirectory(left);
     f.DirectoryListBox2->SetDirectory(right);
@@ -61,12 +62,13 @@ class RunTest : public QObject {
 private slots:
     void init() {
         RunState.LastIOStatus = 0;
+        threads_ = ThreadsInProcess();
         shown_ = std::make_unique<ShownForm>();
     }
     void cleanup() {
         shown_.reset();
         SetReadFault(0, 0);
-        QCOMPARE(TThread::LiveCount(), 0);
+        QCOMPARE(ThreadsInProcess(), threads_);
     }
 
     void compare_data() {
@@ -98,7 +100,7 @@ private slots:
         QFETCH(QString, counters);
         QFETCH(int, gauge);
         Trees t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
         if (countFirst)
             QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
@@ -150,7 +152,7 @@ private slots:
         QFETCH(QString, logAfter);
         QFETCH(QString, errAfter);
         Trees t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
         f.CheckBox1->setChecked(true);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -170,7 +172,7 @@ private slots:
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
         QCOMPARE(f.Gauge1->Progress(), 0);
         QCOMPARE(CounterBoxes(f), before);
-        QCOMPARE(TThread::LiveCount(), 0);
+        QVERIFY(!f.Form().Runs().HoldsWorker());
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.log())), logAfter);
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.err())), errAfter);
         QCOMPARE(shown_->completions->count, 1);
@@ -186,7 +188,7 @@ private slots:
     void stopDuringRun() {
         QFETCH(bool, escape);
         BigTrees t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         Aim(f, t.left.root(), t.right.root(), t.logs.path("talvo.log"), t.logs.path("talvo.err"));
@@ -206,7 +208,7 @@ private slots:
     // STOP while idle only sets the request; the next start clears it and runs to the end.
     void stopWhileIdle() {
         Trees t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         QTest::mouseClick(f.Button3, Qt::LeftButton);
         QVERIFY(RunState.StopRequested);
         QVERIFY(f.Button1->isEnabled());
@@ -225,7 +227,7 @@ private slots:
         pipes.fifo("pipe");
         TempTree partner;
         partner.file("pipe", "");
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         Aim(f, pipes.root(), partner.root(), t.log(), t.err());
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button2->isEnabled(), RunTimeout);
@@ -249,7 +251,7 @@ private slots:
     // A read that fails inside the worker: the error box, then the completion.
     void workerFailure() {
         Trees t;
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
         SetReadFault(1, EIO);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -264,7 +266,7 @@ private slots:
     void finalValuesAfterFastRun() {
         TempTree left, right, logs;
         for (int i = 0; i < 400; ++i) {
-            const std::string name = "f" + std::to_string(i);
+            const std::string name = std::string("f").append(std::to_string(i));
             left.file(name, name);
             if (i % 3)
                 right.file(name, i % 2 ? name : "other");
@@ -276,7 +278,7 @@ private slots:
                 if (e.name != "." && e.name != "..")
                     last = e.name;
         }
-        TForm1& f = *shown_->form;
+        QtForm1& f = *shown_->form;
         Aim(f, left.root(), right.root(), logs.path("log"), logs.path("err"));
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button2->isEnabled(), RunTimeout);
@@ -287,6 +289,7 @@ private slots:
 
 private:
     std::unique_ptr<ShownForm> shown_;
+    int threads_ = 0; // of the process before each test
 };
 
 QObject* NewRunTest() {

@@ -3,7 +3,7 @@
 // What the engine's tests share: two trees, a folder for the logs, a recording window, and
 // readable forms of what a run leaves behind.
 
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "platform/fs.h"
 #include "tests/support/Listed.h"
 #include "tests/support/NamedRows.h"

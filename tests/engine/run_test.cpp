@@ -53,6 +53,7 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     EngineCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
+    int threads = ThreadsInProcess();
     SetReadFault(rc.read, EIO);
     RunOutcome outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
@@ -64,7 +65,7 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     EXPECT_EQ(NonZeroCounters(),
               rc.bytesCompared == 0 ? "" : "BytesDone=" + bytes + " BytesCompared=" + bytes);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_EQ(TThread::LiveCount(), 0);
+    EXPECT_EQ(ThreadsInProcess(), threads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, ReadFault, testing::ValuesIn(readFaultCases),
@@ -125,15 +126,20 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     auto name = [&](const char* n) { return *n ? c.logs.path(n) : std::string(); };
     RunState.FilesDone = 7; // left from an earlier run
     CallLoop loop;
+    RunOwner runs(loop);
     int completions = 0;
     try {
-        StartRun(false, false, c.left.root(), c.right.root(), name(sc.logName), name(sc.errName),
-                 loop, [&](TThread&) { ++completions; });
+        runs.StartRun({.leftDir = c.left.root(),
+                       .rightDir = c.right.root(),
+                       .logName = name(sc.logName),
+                       .errName = name(sc.errName)},
+                      [&](TThread&) { ++completions; });
         ADD_FAILURE() << "StartRun did not throw";
     } catch (const IOError& e) {
         EXPECT_STREQ(e.what(), sc.description);
     }
-    EXPECT_EQ(TThread::LiveCount(), 0);
+    EXPECT_FALSE(runs.HoldsWorker());
+    EXPECT_FALSE(runs.Active());
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(c.window.events(), std::vector<std::string>{});
     EXPECT_EQ(NonZeroCounters(), "") << "the counters are zeroed before the logs";

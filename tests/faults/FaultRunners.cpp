@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,8 @@ bool InjectedReadOf(const std::string& trace, const std::string& fd) {
 } // namespace
 
 RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
+    if (std::string_view(TALVO_BENCH_PATH).empty())
+        return Skipped("talvo-bench is not built (configure with -DTALVO_BUILD_BENCH=ON)");
     if (Shell("command -v strace >/dev/null 2>&1") != 0)
         return Skipped("strace is not installed");
     // LeakSanitizer (in a sanitizer build) cannot run under ptrace; the rest of the suite has it.

@@ -88,7 +88,7 @@ void SameTimes(const std::string& root) {
 }
 
 std::string Rel(const std::string& path, const std::string& root) {
-    return "." + path.substr(root.size());
+    return std::string(".").append(path, root.size());
 }
 
 bool IsDir(const std::string& path) {
@@ -138,7 +138,7 @@ TEST(Differential, AgreesWithGnuDiff) {
     Random random(20240611);
     Generated made;
     for (int top = 0; made.entries < 3000; ++top) {
-        const std::string dir = "t" + std::to_string(top);
+        const std::string dir = std::string("t").append(std::to_string(top));
         c.left.dir(dir), c.right.dir(dir);
         Fill(c.left, c.right, dir, 0, random, made);
     }

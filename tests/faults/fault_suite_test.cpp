@@ -119,14 +119,15 @@ void ExpectDescriptorsBounded(FaultCase&, const RunResult&) {
 
 void ExpectGaugeFull(FaultCase& c, const RunResult&) {
     EXPECT_EQ(c.window.gauge, 100);
-    EXPECT_EQ(c.window.counters[4], FiveGiB); // Bytes Compared, as the box got it
-    EXPECT_EQ(c.window.counters[5], FiveGiB); // Total Bytes
+    EXPECT_EQ(ValueOf(c.window.counters, &TRunState::BytesCompared), FiveGiB); // as the box got it
+    EXPECT_EQ(ValueOf(c.window.counters, &TRunState::TotalBytes), FiveGiB);
 }
 
 // A hundred runs in a row, alternating FULL and QUICK, every third stopped after its first
 // block: no descriptor may stay open, and resident memory may grow only by a little slack.
 void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
     const int descriptorsBefore = OpenDescriptors();
+    const int threadsBefore = ThreadsInProcess();
     const long residentBefore = ResidentKiB();
     for (int i = 0; i < 100; ++i) {
         c.window.clearEvents();
@@ -140,9 +141,8 @@ void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
         ASSERT_TRUE(outcome.errors.empty()) << "run " << i << ": " << outcome.errors[0];
     }
     c.window.onEvent = nullptr;
-    EXPECT_EQ(TThread::LiveCount(), 0);
-    EXPECT_EQ(Directory::HeldCount(), 0);
-    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
+    EXPECT_EQ(ThreadsInProcess(), threadsBefore);
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore); // held directories among them
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer keeps freed memory aside (its quarantine), so resident memory grows here
     // without any leak; LeakSanitizer checks for leaks at exit instead.

@@ -1,10 +1,10 @@
-// The window's rows of the fault suite: the real TForm1, offscreen, driven by its controls. Each
+// The window's rows of the fault suite: the real QtForm1, offscreen, driven by its controls. Each
 // row builds its trees, starts FULL COMPARE, may strike once the window shows the name "big" in
 // Current File (so, during a long compare), and states what the logs hold, what the error box
 // said, and that the compare buttons are back.
 
-#include "app/Form1.h"
-#include "engine/RunState.h"
+#include "app/qt/QtForm1.h"
+#include "core/RunState.h"
 #include "tests/faults/FaultCase.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
@@ -52,12 +52,12 @@ void LongPair(FaultCase& c) {
 struct WindowRow {
     const char* name;
     void (*build)(FaultCase&);
-    void (*during)(TForm1&, FaultCase&) = nullptr; // once Current File shows "big"
-    std::string logName = "";                      // "" for the usual one in the logs folder
-    std::optional<std::string> resultLog = "";     // nullopt: not checked
+    void (*during)(QtForm1&, FaultCase&) = nullptr; // once Current File shows "big"
+    std::string logName = "";                       // "" for the usual one in the logs folder
+    std::optional<std::string> resultLog = "";      // nullopt: not checked
     std::optional<std::string> errorLog = "";
-    std::string box = "";                         // the error box's text; "" for no box
-    void (*extra)(TForm1&, FaultCase&) = nullptr; // what else the row must hold
+    std::string box = "";                          // the error box's text; "" for no box
+    void (*extra)(QtForm1&, FaultCase&) = nullptr; // what else the row must hold
 };
 
 const WindowRow Rows[] = {
@@ -68,7 +68,7 @@ const WindowRow Rows[] = {
      .box = "No space left on device"},
     {.name = "ResultLogDeletedDuringRun",
      .build = LongPair,
-     .during = [](TForm1&, FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
+     .during = [](QtForm1&, FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
      .resultLog = "<missing>",
      .box = "No such file or directory"},
     {.name = "LogFileBoxChangedDuringRun",
@@ -77,10 +77,10 @@ const WindowRow Rows[] = {
              LongPair(c);
              c.logs.file("other.log", "kept\r\n");
          },
-     .during = [](TForm1& f,
+     .during = [](QtForm1& f,
                   FaultCase& c) { f.Edit1->setText(FromBytes(c.logs.path("other.log"))); },
      .extra =
-         [](TForm1&, FaultCase& c) {
+         [](QtForm1&, FaultCase& c) {
              EXPECT_EQ(c.logs.read("other.log"), "kept\r\n" + Line("  N  ./d/"));
          }},
     {.name = "OddNamesShownAndEntered",
@@ -91,7 +91,7 @@ const WindowRow Rows[] = {
          },
      .resultLog = Line("<>   ./dir\\012x\xff/f\\011g"),
      .extra =
-         [](TForm1& f, FaultCase& c) {
+         [](QtForm1& f, FaultCase& c) {
              EXPECT_EQ(f.Edit2->text(), FromBytes("f\tg"));
              const std::string odd = c.left.path("dir\nx\xff");
              f.DirectoryListBox1->SetDirectory(odd);
@@ -109,7 +109,7 @@ TEST_P(WindowFaults, Row) {
     c.right.setTime("", TempTree::DefaultTime);
     ErrorBoxWatcher boxes;
     {
-        TForm1 f;
+        QtForm1 f;
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         f.DirectoryListBox1->SetDirectory(c.left.root());
@@ -150,7 +150,7 @@ TEST(WindowFaultsChild, DISABLED_CloseDuringLongRun) {
     const char* dir = std::getenv("TALVO_FAULT_DIR");
     ASSERT_NE(dir, nullptr);
     const std::string base = dir;
-    auto* f = new TForm1;
+    auto* f = new QtForm1;
     f->show();
     f->DirectoryListBox1->SetDirectory(base + "/left");
     f->DirectoryListBox2->SetDirectory(base + "/right");
@@ -162,7 +162,7 @@ TEST(WindowFaultsChild, DISABLED_CloseDuringLongRun) {
     std::fprintf(when, "%.6f\n", Now());
     std::fclose(when);
     f->close();
-    ASSERT_TRUE(f->AwaitWorkers(std::chrono::milliseconds(1000)));
+    ASSERT_FALSE(f->Form().Runs().HoldsWorker());
     delete f;
 }
 

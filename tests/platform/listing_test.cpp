@@ -209,7 +209,7 @@ TEST(DirListing, AParkedListingGoesOnWhereItStoodWhateverChangedMeanwhile) {
     while (listing.Next(entry))
         ++seen[entry.name];
     for (int i = 0; i < 40; ++i) {
-        const std::string name = "f" + std::to_string(i);
+        const std::string name = std::string("f").append(std::to_string(i));
         EXPECT_EQ(seen[name], 1) << name;
     }
     EXPECT_EQ(seen["."], 1);

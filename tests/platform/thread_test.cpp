@@ -3,10 +3,13 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -53,49 +56,49 @@ struct Case {
 };
 
 const Case Cases[] = {
-    {"Execute returns", false, {"execute @worker", "terminate alive 1 @loop", "released @loop"}},
+    {"Execute returns", false, {"execute @worker", "terminate @loop", "released @loop"}},
     {"Execute throws",
      true,
-     {"execute @worker", "failure disk on fire @loop", "terminate alive 1 @loop",
-      "released @loop"}},
+     {"execute @worker", "failure disk on fire @loop", "terminate @loop", "released @loop"}},
 };
 
-// The thread runs Execute on its own thread, reports a failure, then its end, once each, on the
-// loop's thread, and is released there afterwards by a call of its own.
-TEST(TThread, EndsOnceOnTheLoopThreadAndReleasesItselfAfterwards) {
+// The thread runs Execute on its own thread, then reports a failure and its end, once each, on
+// the loop's thread, and only then counts as finished; its owner releases it afterwards.
+TEST(TThread, EndsOnceOnTheLoopThreadThenCountsAsFinished) {
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.what);
         Journal journal;
         CallLoop loop;
         int terminations = 0;
-        auto* thread = new JournalThread(loop, journal, c.fail);
-        thread->FreeOnTerminate = true;
+        auto thread = std::make_unique<JournalThread>(loop, journal, c.fail);
         thread->OnFailure = [&](const std::string& text) { journal.add("failure " + text); };
         thread->OnTerminate = [&](TThread& sender) {
-            EXPECT_EQ(&sender, thread);
+            EXPECT_EQ(&sender, thread.get());
+            EXPECT_FALSE(thread->WaitUntilFinished(std::chrono::steady_clock::now()));
             ++terminations;
-            journal.add("terminate alive " + std::to_string(TThread::LiveCount()));
+            journal.add("terminate");
         };
         thread->Start();
-        loop.RunUntil([&] { return TThread::LiveCount() == 0; });
+        loop.RunUntil([&] { return terminations == 1; });
+        EXPECT_TRUE(thread->WaitUntilFinished(std::chrono::steady_clock::now() + 10s));
+        thread.reset();
         EXPECT_EQ(terminations, 1);
         EXPECT_EQ(journal.events(), c.want);
     }
 }
 
-TEST(TThread, WithoutFreeOnTerminateTheOwnerReleasesIt) {
+// A window thread that has stopped taking calls lets the thread finish without its events.
+TEST(TThread, FinishesWithoutItsEventsOnceTheLoopIsClosed) {
     Journal journal;
     CallLoop loop;
-    bool ended = false;
-    {
-        JournalThread thread(loop, journal, false);
-        thread.OnTerminate = [&](TThread&) { ended = true; };
-        thread.Start();
-        loop.RunUntil([&] { return ended; });
-        EXPECT_EQ(TThread::LiveCount(), 1);
-    }
-    EXPECT_EQ(TThread::LiveCount(), 0);
-    EXPECT_EQ(journal.events(), (std::vector<std::string>{"execute @worker", "released @loop"}));
+    loop.Close();
+    JournalThread thread(loop, journal, true);
+    bool raised = false;
+    thread.OnFailure = [&](const std::string&) { raised = true; };
+    thread.OnTerminate = [&](TThread&) { raised = true; };
+    thread.Start();
+    EXPECT_TRUE(thread.WaitUntilFinished(std::chrono::steady_clock::now() + 10s));
+    EXPECT_FALSE(raised);
 }
 
 TEST(CallLoop, SendRunsTheCallOnTheLoopThreadAndWaitsForIt) {

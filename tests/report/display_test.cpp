@@ -1,4 +1,4 @@
-#include "engine/RunState.h"
+#include "core/RunState.h"
 #include "platform/IOError.h"
 #include "report/Display.h"
 #include "tests/support/RecordingWindow.h"

@@ -1,6 +1,7 @@
 #include "tests/support/RecordingWindow.h"
 
 #include "engine/Run.h"
+#include "tests/support/TempTree.h"
 
 #include <dirent.h>
 
@@ -89,18 +90,21 @@ void RecordingWindow::clearEvents() {
 RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
                     RunOptions options) {
     CallLoop loop;
+    RunOwner runs(loop);
     RunOutcome outcome;
-    bool done = false;
     size_t errorsBefore = window.errors.size();
-    StartRun(options.quick, options.countFirst, left, right, window.LogName(),
-             window.ErrorLogName(), loop, [&](TThread&) {
-                 ++outcome.completions;
-                 done = true;
-             });
-    loop.RunUntil([&] { return done; });
-    // The worker releases itself through one more posted call; let it run so that nothing of
-    // this run outlives the loop.
-    loop.RunUntil([] { return TThread::LiveCount() == 0; });
+    const RunRequest request{
+        .mode = options.quick ? CompareMode::Quick : CompareMode::Full,
+        .countFirst = options.countFirst,
+        .leftDir = left,
+        .rightDir = right,
+        .logName = window.LogName(),
+        .errName = window.ErrorLogName(),
+    };
+    runs.StartRun(request, [&](TThread&) { ++outcome.completions; });
+    loop.RunUntil([&] { return !runs.Active(); });
+    // A second completion would come through the loop as well: let what is queued run.
+    loop.RunUntil([&] { return !runs.HoldsWorker(); });
     outcome.errors.assign(window.errors.begin() + static_cast<long>(errorsBefore),
                           window.errors.end());
     return outcome;
@@ -108,17 +112,18 @@ RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std:
 
 std::string CountersText() {
     std::string text;
-    for (const CounterField& field : CounterFields)
-        text += std::string(text.empty() ? "" : " ") + field.name + "=" +
-                std::to_string((RunState.*field.counter).value());
+    for (const CounterInfo& counter : CounterTable)
+        text += std::string(text.empty() ? "" : " ") + counter.name + "=" +
+                std::to_string((RunState.*counter.member).value());
     return text;
 }
 
 std::string NonZeroCounters() {
     std::string text;
-    for (const CounterField& field : CounterFields) {
-        if (int64_t value = RunState.*field.counter; value != 0)
-            text += std::string(text.empty() ? "" : " ") + field.name + "=" + std::to_string(value);
+    for (const CounterInfo& counter : CounterTable) {
+        if (int64_t value = RunState.*counter.member; value != 0)
+            text +=
+                std::string(text.empty() ? "" : " ") + counter.name + "=" + std::to_string(value);
     }
     return text;
 }
@@ -131,4 +136,20 @@ int OpenDescriptors() {
     if (d != nullptr)
         closedir(d);
     return count - 3; // ".", ".." and the listing's own descriptor
+}
+
+int ThreadsInProcess() {
+    // Threads take the name of the one that started them unless they name themselves, as the
+    // threads of Qt's pool and of its test watchdog do.
+    const std::string name = ReadWholeFile("/proc/self/comm");
+    int count = 0;
+    DIR* d = opendir("/proc/self/task");
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+        if (e->d_name[0] != '.' &&
+            ReadWholeFile(std::string("/proc/self/task/") + e->d_name + "/comm") == name)
+            ++count;
+    }
+    if (d != nullptr)
+        closedir(d);
+    return count;
 }

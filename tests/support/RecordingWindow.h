@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RunState.h"
+#include "core/Counters.h"
 #include "platform/CallLoop.h"
 #include "report/ReportWindow.h"
 
@@ -73,3 +73,5 @@ std::string CountersText();
 std::string NonZeroCounters();
 // Descriptors open in this process now.
 int OpenDescriptors();
+// Threads of this process now, but those that named themselves (Qt's own).
+int ThreadsInProcess();

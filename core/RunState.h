@@ -49,26 +49,5 @@ inline bool StopAsked() {
     return RunState.StopRequested.load(std::memory_order_relaxed);
 }
 
-// The thirteen counters by name, in the order of the record.
-struct CounterField {
-    const char* name;
-    Counter TRunState::*counter;
-};
-inline constexpr CounterField CounterFields[] = {
-    {"TotalFiles", &TRunState::TotalFiles},
-    {"TotalBytes", &TRunState::TotalBytes},
-    {"TotalDirs", &TRunState::TotalDirs},
-    {"FilesDone", &TRunState::FilesDone},
-    {"BytesDone", &TRunState::BytesDone},
-    {"DirsDone", &TRunState::DirsDone},
-    {"FilesOK", &TRunState::FilesOK},
-    {"FilesDifferent", &TRunState::FilesDifferent},
-    {"FilesDiffAttr", &TRunState::FilesDiffAttr},
-    {"FilesNotFound", &TRunState::FilesNotFound},
-    {"DirsNotFound", &TRunState::DirsNotFound},
-    {"IOErrors", &TRunState::IOErrors},
-    {"BytesCompared", &TRunState::BytesCompared},
-};
-
 // The status code of a file that cannot be opened.
 inline constexpr int32_t ioStatusError = 32;

@@ -33,8 +33,3 @@ private:
     mutable std::mutex mutex_;
     std::vector<Snapshot> snapshots_;
 };
-
-// Positions of the three totals among the thirteen boxes.
-inline constexpr int TotalFilesBox = 3;
-inline constexpr int TotalBytesBox = 5;
-inline constexpr int TotalDirsBox = 9;

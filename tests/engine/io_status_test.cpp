@@ -1,5 +1,5 @@
-#include "engine/RunState.h"
-#include "tests/report/SnapshotWindow.h"
+#include "core/RunState.h"
+#include "tests/support/SnapshotWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
+#include "core/RunState.h"
 #include "engine/CountTree.h"
 #include "engine/Run.h"
-#include "engine/RunState.h"
 #include "platform/fs.h"
-#include "tests/report/SnapshotWindow.h"
 #include "tests/support/Listed.h"
+#include "tests/support/SnapshotWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <algorithm>
@@ -26,10 +26,10 @@ void ZeroTotals() {
 // The pre-count's three counters, TotalFiles, TotalBytes and TotalDirs, by name.
 std::string TotalsText() {
     std::string text;
-    for (const CounterField& field : CounterFields) {
-        if (std::string_view(field.name).starts_with("Total"))
-            text += std::string(text.empty() ? "" : " ") + field.name + "=" +
-                    std::to_string((RunState.*field.counter).value());
+    for (const CounterInfo& counter : CounterTable) {
+        if (std::string_view(counter.name).starts_with("Total"))
+            text += std::string(text.empty() ? "" : " ") + counter.name + "=" +
+                    std::to_string((RunState.*counter.member).value());
     }
     return text;
 }
@@ -142,9 +142,9 @@ TEST(CountTree, MovesTheLeftListAndShowsTheCounters) {
     ASSERT_EQ(snapshots.size(), 3u);
     const int64_t want[3][3] = {{1, 7, 0}, {1, 7, 1}, {1, 7, 2}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(snapshots[i].values[TotalFilesBox], want[i][0]) << i;
-        EXPECT_EQ(snapshots[i].values[TotalBytesBox], want[i][1]) << i;
-        EXPECT_EQ(snapshots[i].values[TotalDirsBox], want[i][2]) << i;
+        EXPECT_EQ(ValueOf(snapshots[i].values, &TRunState::TotalFiles), want[i][0]) << i;
+        EXPECT_EQ(ValueOf(snapshots[i].values, &TRunState::TotalBytes), want[i][1]) << i;
+        EXPECT_EQ(ValueOf(snapshots[i].values, &TRunState::TotalDirs), want[i][2]) << i;
     }
 }
 

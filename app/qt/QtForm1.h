@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "app/qt/QtWindowThread.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/DriveComboBox.h"
+#include "platform/widgets/Gauge.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+// The program's window on Qt: the controls at their places, drawn by Qt and forwarding their
+// events to the window's handlers (Form). The controls are public, as the form's own fields, so
+// that a test or a benchmark can drive it the way a user does.
+class QtForm1 : public QWidget, public Form1Controls {
+    Q_OBJECT
+public:
+    explicit QtForm1(QWidget* parent = nullptr);
+    // Stops a run that is still going and waits until its worker has gone.
+    ~QtForm1() override;
+
+    // The handlers and the display behind this window.
+    TForm1& Form() { return form_; }
+
+    DirectoryListBox* DirectoryListBox1;
+    DriveComboBox* DriveComboBox1;
+    DirectoryListBox* DirectoryListBox2;
+    DriveComboBox* DriveComboBox2;
+    QPushButton* Button1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    Gauge* Gauge1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLineEdit* Edit3;
+    QLabel* Label9;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QLabel* Label10;
+    QLabel* Label11;
+    QLineEdit* Edit11;
+    QLabel* Label12;
+    QLineEdit* Edit12;
+    QLabel* Label13;
+    QLineEdit* Edit13;
+    QLabel* Label14;
+    QLineEdit* Edit14;
+    QLabel* Label15;
+    QLineEdit* Edit15;
+    QLabel* Label16;
+    QLabel* Label17;
+    QLineEdit* Edit16;
+    QLineEdit* Edit17;
+    QPushButton* Button2;
+    QCheckBox* CheckBox1;
+    QPushButton* Button3;
+
+    // The box EditN, 1 to 17.
+    QLineEdit* EditBox(int n) const;
+
+    // Form1Controls.
+    std::string ListDirectory(Side side) const override;
+    void MoveList(Side side, const std::string& dir) override;
+    void MoveListToChosenDrive(Side side) override;
+    void ShowDriveOfList(Side side) override;
+    bool CountFirstTicked() const override;
+    std::string EditText(int n) const override;
+    void SetEditText(int n, const std::string& text) override;
+    void SetGaugeProgress(int percent) override;
+    void SetGaugeMaxValue(int maxValue) override;
+    void EnableCompareButtons(bool enabled) override;
+    void SetBusyPointer(bool busy) override;
+    void StartRefresh() override;
+    void StopRefresh() override;
+    void ShowErrorBox(const std::string& description) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();     // the controls at their places, with their texts and fonts
+    void SetTabOrder();        // the order of the table, DirectoryListBox1 first
+    void ConnectHandlers();    // the handlers, the Esc key and the log-name boxes
+    void SetInitialContents(); // lists and drives on the current directory, default log names
+    DirectoryListBox* List(Side side) const;
+    DriveComboBox* Drive(Side side) const;
+
+    std::array<QLineEdit*, 18> edits_{}; // Edit1 to Edit17 at their numbers
+    QtWindowThread windowThread_;
+    QTimer refresh_;
+    bool shownOnce_ = false;
+    TForm1 form_; // after the window thread it uses; the widgets outlive it as children
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The attribute bits of a listed entry. Only DirectoryAttribute decides anything.
+inline constexpr uint32_t ReadOnlyAttribute = 0x01;
+inline constexpr uint32_t HiddenAttribute = 0x02;
+inline constexpr uint32_t DirectoryAttribute = 0x10;
+inline constexpr uint32_t ArchiveAttribute = 0x20;
+
+// One entry of a directory listing, copied out of it.
+struct DirEntry {
+    std::string name;      // the entry's own name, as the file system lists it
+    uint32_t attr = 0;     // attribute bits; DirectoryAttribute for a directory (links followed)
+    uint32_t sizeHigh = 0; // size in bytes, high 32 bits; 0 for a directory
+    uint32_t sizeLow = 0;  // size in bytes, low 32 bits
+    uint32_t time = 0;     // last-write time, local, packed date and time (two-second steps)
+    bool regular = false;  // a regular file (links followed): the only kind a comparison opens
+};
+
+inline uint64_t EntrySize(const DirEntry& e) {
+    return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;
+}
+
+inline bool IsDotOrDotDot(const DirEntry& e) {
+    return e.name == "." || e.name == "..";
+}
+
+inline bool IsDirectory(const DirEntry& e) {
+    return (e.attr & DirectoryAttribute) != 0;
+}

@@ -1,0 +1,3 @@
+#include "core/RunState.h"
+
+TRunState RunState;

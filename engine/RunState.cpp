@@ -1,3 +1,0 @@
-#include "engine/RunState.h"
-
-TRunState RunState;

@@ -1,0 +1,7 @@
+#include "platform/IOError.h"
+
+#include <cstring>
+
+std::string SystemErrorText(int code) {
+    return std::strerror(code);
+}
