@@ -5,6 +5,7 @@
 #include "report/Display.h"
 #include "tests/support/Listed.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/RunCase.h"
 
 #include <QTest>
 #include <sstream>
@@ -58,8 +59,9 @@ QString RunStateAsBoxes() {
     ActiveWindow = shown;
     QStringList texts;
     for (size_t i = 0; i < values.size(); ++i)
-        texts
-            << QString("Edit%1=%2").arg(i + 5).arg(QString::fromStdString(CounterText(values[i])));
+        texts << QString("Edit%1=%2")
+                     .arg(FirstCounterBox + int(i))
+                     .arg(QString::fromStdString(CounterText(values[i])));
     return texts.join(' ');
 }
 
@@ -72,44 +74,6 @@ std::string InListingOrder(const std::string& dir,
     return log;
 }
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-QString Visible(const std::string& line) {
-    QString shown;
-    for (unsigned char c : line)
-        shown += c == '\r'               ? QString("\\r")
-                 : c < 0x20 || c >= 0x7F ? QString("\\x%1").arg(c, 2, 16, QChar('0'))
-                                         : QString(QChar(c));
-    return shown;
-}
-
-} // namespace
-
 QString LogDifference(const std::string& expected, const std::string& actual) {
-    if (expected == actual)
-        return {};
-    const auto want = Lines(expected), got = Lines(actual);
-    QString diff = "log differs (- expected, + actual):\n";
-    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const bool same = i < want.size() && i < got.size() && want[i] == got[i];
-        if (same) {
-            diff += "  " + Visible(want[i]) + '\n';
-            continue;
-        }
-        if (i < want.size())
-            diff += "- " + Visible(want[i]) + '\n';
-        if (i < got.size())
-            diff += "+ " + Visible(got[i]) + '\n';
-    }
-    if (want == got) // the lines agree: the difference is a missing final newline
-        diff += "(the last line ends differently)\n";
-    return diff;
+    return QString::fromStdString(LineDifference(expected, actual, LineOrder::AsWritten));
 }

@@ -1,7 +1,7 @@
 // One pair of files, top level, in every shape a comparison can take: each status column, the
 // counters it carries, the passes it makes.
 
-#include "tests/engine/EngineCase.h"
+#include "tests/support/RunCase.h"
 
 #include <fstream>
 
@@ -129,11 +129,11 @@ class PairCases : public testing::TestWithParam<PairCase> {};
 
 TEST_P(PairCases, LogsAndCounters) {
     const PairCase& pc = GetParam();
-    EngineCase c;
+    RunCase c;
     Make(c.left, "f", pc.left);
     Make(c.right, "f", pc.right);
     RunState.LastIOStatus = 0; // to see whether this run sets it
-    RunOutcome outcome = c.Run({.quick = pc.quick});
+    RunResult outcome = c.Run({.quick = pc.quick});
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), pc.log);
@@ -192,7 +192,7 @@ class PassCases : public testing::TestWithParam<PassCase> {};
 
 TEST_P(PassCases, EachPassShowsCountersThenGauge) {
     const PassCase& pc = GetParam();
-    EngineCase c;
+    RunCase c;
     Make(c.left, "f", pc.left);
     Make(c.right, "f", pc.right);
     c.Run({.quick = pc.quick, .countFirst = true});
@@ -222,7 +222,7 @@ const ChangedCase changedCases[] = {
 class ChangedCases : public testing::TestWithParam<ChangedCase> {};
 
 TEST_P(ChangedCases, ReadsOfOtherLengthsDiffer) {
-    EngineCase c;
+    RunCase c;
     c.left.file("f", "hello");
     c.right.file("f", "hello");
     c.window.onRecord = [&](const std::string& event) {
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Compare, ChangedCases, testing::ValuesIn(changedCases),
 // The two lines the logs are defined by, as whole files.
 TEST(Compare, TheWorkedExamplesByteForByte) {
     {
-        EngineCase c;
+        RunCase c;
         c.left.file("a.bin", "hello!", T + 2);
         c.right.file("a.bin", "hello");
         c.Run();
@@ -249,7 +249,7 @@ TEST(Compare, TheWorkedExamplesByteForByte) {
         EXPECT_EQ(c.Err(), "");
     }
     {
-        EngineCase c;
+        RunCase c;
         c.left.fifo("a.bin");
         c.right.file("a.bin", "");
         c.Run();
@@ -260,7 +260,7 @@ TEST(Compare, TheWorkedExamplesByteForByte) {
 
 // A tree compared with itself: both opens of each file succeed, and everything is equal.
 TEST(Compare, ATreeAgainstItself) {
-    EngineCase c;
+    RunCase c;
     c.left.file("a", "12345");
     c.left.dir("d");
     c.left.file("d/b", Blocks(30000));
@@ -273,7 +273,7 @@ TEST(Compare, ATreeAgainstItself) {
 // Sizes beyond 2 GiB count exactly: a missing file and a quick pair, both sparse.
 TEST(Compare, SizesBeyondTwoGibibytesCountExactly) {
     constexpr off_t Size = 3LL << 30;
-    EngineCase c;
+    RunCase c;
     for (auto [tree, name] :
          {std::pair{&c.left, "missing"}, std::pair{&c.left, "pair"}, std::pair{&c.right, "pair"}}) {
         tree->sparse(name, Size);

@@ -324,7 +324,7 @@ TEST(CountTree, ADeepTreeWithLongPathsCountsAsTheRunWalksIt) {
     const int depth = Directory::MaxHeldDirectories + 6;
     DeepChain chain(tree.root(), depth);
     RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
-    RunOutcome outcome = RunToEnd(window, tree.root(), tree.root(), {.countFirst = true});
+    RunResult outcome = RunToEnd(window, tree.root(), tree.root(), {.countFirst = true});
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(TotalsText(), Totals(depth, depth, depth + 1));

@@ -2,7 +2,7 @@
 // three octal digits, so that no name can split or forge a line; every other byte as it is.
 // Lookups match the exact name: "*" and "?" are plain characters.
 
-#include "tests/engine/EngineCase.h"
+#include "tests/support/RunCase.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class Names : public testing::TestWithParam<NameCase> {};
 // one line, the name shown as it is.
 TEST_P(Names, OneLineForAFileWithoutPartner) {
     const NameCase& nc = GetParam();
-    EngineCase c;
+    RunCase c;
     c.left.file(nc.bytes, "12");
     c.right.file("ab", "12");
     c.right.file("abc", "12");
@@ -41,7 +41,7 @@ TEST_P(Names, OneLineForAFileWithoutPartner) {
 // exact name, and both error lines and the result line write the name the same way.
 TEST_P(Names, ErrorLinesOfAPairThatCannotBeOpened) {
     const NameCase& nc = GetParam();
-    EngineCase c;
+    RunCase c;
     for (TempTree* t : {&c.left, &c.right}) {
         t->dir(nc.bytes);
         t->fifo(nc.bytes + "/" + nc.bytes);

@@ -3,7 +3,7 @@
 
 #include "engine/Run.h"
 #include "platform/IOError.h"
-#include "tests/engine/EngineCase.h"
+#include "tests/support/RunCase.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +21,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 // A pair of equal three-block files inside d, whose times would give d a line of its own.
-void BuildLongPairInD(EngineCase& c) {
+void BuildLongPairInD(RunCase& c) {
     c.left.dir("d", T + 2);
     c.left.file("d/big", std::string(3 * Block, 'a'));
     c.right.dir("d");
@@ -50,12 +50,12 @@ class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
 // shown, the run still completes once, and both files are closed.
 TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     const ReadFaultCase& rc = GetParam();
-    EngineCase c;
+    RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
     int threads = ThreadsInProcess();
     SetReadFault(rc.read, EIO);
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
     EXPECT_EQ(c.EventsAfter("name big"), rc.events);
@@ -75,11 +75,11 @@ class CloseFault : public testing::TestWithParam<int> {};
 
 // A failed close of either file, after the whole pair was read, ends the run the same way.
 TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
-    EngineCase c;
+    RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
     SetCloseFault(GetParam(), EIO);
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
     EXPECT_EQ(c.EventsAfter("name big"),
@@ -118,7 +118,7 @@ class StartFailure : public testing::TestWithParam<StartFailureCase> {};
 // created first, and the error log is not touched when that fails.
 TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     const StartFailureCase& sc = GetParam();
-    EngineCase c;
+    RunCase c;
     c.left.file("x", "1");
     c.logs.dir("folder");
     Write(c.logs.path("talvo.log"), "old");
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Run, StartFailure, testing::ValuesIn(startFailureCases)
 // The second run starts from zero and empty logs; the I/O status stays set once an error line
 // has been written.
 TEST(Run, TwoRunsInARow) {
-    EngineCase first;
+    RunCase first;
     first.left.fifo("p");
     first.right.fifo("p");
     first.left.file("x", "123");
@@ -165,7 +165,7 @@ TEST(Run, TwoRunsInARow) {
     TempTree left, right;
     left.file("same", "abc");
     right.file("same", "abc");
-    RunOutcome outcome = RunToEnd(first.window, left.root(), right.root());
+    RunResult outcome = RunToEnd(first.window, left.root(), right.root());
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(first.Log(), "");
     EXPECT_EQ(first.Err(), "");
@@ -176,7 +176,7 @@ TEST(Run, TwoRunsInARow) {
 
 // Both boxes naming one file: it holds the result and the error lines in the order written.
 TEST(Run, BothLogsInOneFile) {
-    EngineCase c;
+    RunCase c;
     c.left.fifo("p");
     c.right.fifo("p");
     Write(c.logs.path("one.log"), "old");
@@ -191,17 +191,15 @@ TEST(Run, BothLogsInOneFile) {
 // that does not exist, fails the next line, which ends the run; nothing is created.
 struct GoneLogCase {
     const char* name;
-    std::function<void(EngineCase& c)> act; // at the name of the file whose line comes next
-    const char* gone;                       // the file that must not exist afterwards
+    std::function<void(RunCase& c)> act; // at the name of the file whose line comes next
+    const char* gone;                    // the file that must not exist afterwards
 };
 
 const GoneLogCase goneLogCases[] = {
-    {"ResultLogDeleted", [](EngineCase& c) { std::remove(c.logs.path("talvo.log").c_str()); },
+    {"ResultLogDeleted", [](RunCase& c) { std::remove(c.logs.path("talvo.log").c_str()); },
      "talvo.log"},
     {"LogFileBoxNamesAMissingFile",
-     [](EngineCase& c) {
-         c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
-     },
+     [](RunCase& c) { c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err")); },
      "other.log"},
 };
 
@@ -209,7 +207,7 @@ class GoneLog : public testing::TestWithParam<GoneLogCase> {};
 
 TEST_P(GoneLog, TheNextLineEndsTheRun) {
     const GoneLogCase& gc = GetParam();
-    EngineCase c;
+    RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/x", "1");
     c.right.dir("d");
@@ -217,7 +215,7 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
         if (event == "name x")
             gc.act(c);
     };
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
     EXPECT_EQ(c.EventsAfter("name x"),
@@ -230,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Run, GoneLog, testing::ValuesIn(goneLogCases),
 
 // An error log deleted during the run: the status is recorded before the line fails.
 TEST(Run, ErrorLogDeletedDuringTheRun) {
-    EngineCase c;
+    RunCase c;
     c.left.fifo("p");
     c.right.fifo("p");
     c.window.onRecord = [&](const std::string& event) {
@@ -238,7 +236,7 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
             std::remove(c.logs.path("talvo.err").c_str());
     };
     RunState.LastIOStatus = 0;
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
     EXPECT_EQ(c.Log(), "");
@@ -248,7 +246,7 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
 // The Log File box changed during the run to another existing file: later lines are appended
 // to it after what it held, earlier lines stay where they were written.
 TEST(Run, LogFileBoxChangedToAnotherFile) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/x", "1");
     c.right.dir("d");
@@ -258,7 +256,7 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
         if (event == dDone)
             c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
     };
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
     EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
@@ -268,7 +266,7 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
 // partner, and moving the lists back out fails, which ends the run before the directory's line;
 // the left list has moved first.
 TEST(Run, AListMoveThatFailsEndsTheRun) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/x", "1");
     c.right.dir("d");
@@ -278,7 +276,7 @@ TEST(Run, AListMoveThatFailsEndsTheRun) {
         if (event == into)
             std::filesystem::remove(c.right.path("d"));
     };
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
     EXPECT_EQ(c.EventsAfter(into),

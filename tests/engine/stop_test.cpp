@@ -3,7 +3,7 @@
 // file system lists entries in; each expectation is built from that order.
 
 #include "engine/Run.h"
-#include "tests/engine/EngineCase.h"
+#include "tests/support/RunCase.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ void StopAt(RecordingWindow& window, const std::string& at) {
 // STOP already set when the walk begins: the top listing's first entry is handled, and if that
 // is the directory pair d, so is d's own first entry; nothing else is.
 TEST(Stop, BeforeTheWalkTheFirstEntryOfEachListingIsStillHandled) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/a", "1");
     c.left.file("d/b", "22");
     c.left.file("x", "333");
     c.right.dir("d");
     StopAt(c.window, "max 100");
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
 
     const std::string top = FirstListedWithDots(c.left.root());
@@ -49,7 +49,7 @@ TEST(Stop, BeforeTheWalkTheFirstEntryOfEachListingIsStillHandled) {
 
 // A STOP pressed while no run is active does not reach the next run.
 TEST(Stop, BetweenRunsIsClearedByTheNextStart) {
-    EngineCase c;
+    RunCase c;
     c.left.file("a", "1");
     c.left.file("b", "2");
     RequestStop();
@@ -79,7 +79,7 @@ class StopInALongFile : public testing::TestWithParam<LongFileCase> {};
 // beside d are handled only when listed before it.
 TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
     const LongFileCase& lc = GetParam();
-    EngineCase c;
+    RunCase c;
     std::string big(3 * 16384, 'a');
     c.left.dir("d", T + 2);
     c.left.file("d/big", big);
@@ -94,7 +94,7 @@ TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
             RequestStop();
         armed = armed || event == "name big";
     };
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
 
     std::string log;
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Stop, StopInALongFile, testing::ValuesIn(longFileCases)
 // STOP just as a missing directory is met: its count ends after the first entry its listing
 // yields, yet the directory itself is still counted and logged.
 TEST(Stop, InAMissingSubtreeTheDirectoryIsStillCountedAndLogged) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("m");
     c.left.file("m/x", "1");
     c.left.file("m/y", "22");

@@ -1,7 +1,7 @@
 // The walk: its five cases, the order of the lines, what it counts, and the display calls it
 // makes on the way.
 
-#include "tests/engine/EngineCase.h"
+#include "tests/support/RunCase.h"
 
 #include <functional>
 
@@ -137,9 +137,9 @@ class WalkCases : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkCases, LogsAndCounters) {
     const WalkCase& wc = GetParam();
-    EngineCase c;
+    RunCase c;
     wc.build(c.left, c.right);
-    RunOutcome outcome = c.Run();
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), wc.log);
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, WalkCases, testing::ValuesIn(walkCases),
 // Lines come in the order the file system lists the entries, each directory's after its
 // contents: a directory A holding a differing file x, beside a missing file b.
 TEST(Walk, LinesFollowTheListingOrder) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("A", T + 2);
     c.left.file("A/x", "abc");
     c.left.file("b", "1");
@@ -173,7 +173,7 @@ TEST(Walk, LinesFollowTheListingOrder) {
 // again with the separator once the pair is done, the name of each entry, the counters after
 // each counted step. Without a pre-count the gauge is never moved.
 TEST(Walk, TheDisplayIsCalledAtEveryPoint) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("docs");
     c.left.file("docs/a.txt", "left");
     c.right.dir("docs");
@@ -201,7 +201,7 @@ TEST(Walk, TheDisplayIsCalledAtEveryPoint) {
 // Nothing inside a missing directory is shown by name, and the lists never go into it; each
 // entry inside is still counted with a display of the counters.
 TEST(Walk, AMissingDirectoryIsCountedWithoutShowingItsNames) {
-    EngineCase c;
+    RunCase c;
     c.left.dir("d");
     c.left.file("d/x", "1");
     c.left.dir("d/e");
@@ -219,7 +219,7 @@ TEST(Walk, AMissingDirectoryIsCountedWithoutShowingItsNames) {
 
 // Top directories given with their separator get no second one.
 TEST(Walk, TopDirectoriesWithTheirSeparator) {
-    EngineCase c;
+    RunCase c;
     c.left.file("x", "1");
     const std::string L = c.left.root() + "/", R = c.right.root() + "/";
     RunToEnd(c.window, L, R);

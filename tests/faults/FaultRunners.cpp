@@ -51,7 +51,7 @@ std::string Quoted(const std::string& text) {
 }
 
 // The child's side: drop to nobody, check that permissions now hold, run, report.
-std::string RunAsNobody(FaultCase& c, RunOptions options, const std::string& probe) {
+std::string RunAsNobody(RunCase& c, RunOptions options, const std::string& probe) {
     if (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)
         return std::string("skip\ncannot become nobody: ") + std::strerror(errno);
     int fd = open(probe.c_str(), O_RDONLY);
@@ -59,20 +59,16 @@ std::string RunAsNobody(FaultCase& c, RunOptions options, const std::string& pro
         close(fd);
         return "skip\npermissions do not apply to the dropped user here";
     }
-    RunResult r = RunInProcess(c, options);
-    return "ran\n" + std::to_string(r.completions) + "\n" + Join(r.errors) + "\n" + r.counters;
+    RunResult r = c.Run(options);
+    return "ran\n" + std::to_string(r.completions.value_or(0)) + "\n" + Join(r.errors) + "\n" +
+           r.counters;
 }
 
 } // namespace
 
-RunResult RunInProcess(FaultCase& c, RunOptions options) {
-    RunOutcome outcome = RunToEnd(c.window, c.left.root(), c.right.root(), options);
-    return {outcome.completions, outcome.errors, NonZeroCounters(), 0, {}};
-}
-
-RunResult RunUnprivileged(FaultCase& c, RunOptions options) {
+RunResult RunUnprivileged(RunCase& c, RunOptions options) {
     if (geteuid() != 0)
-        return RunInProcess(c, options);
+        return c.Run(options);
     for (const TempTree* tree : {&c.left, &c.right, &c.logs})
         ChownTree(tree->root(), NobodyId, NobodyId);
     const std::string probe = c.logs.path("probe");
@@ -167,7 +163,7 @@ bool InjectedReadOf(const std::string& trace, const std::string& fd) {
 
 } // namespace
 
-RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
+RunResult RunBenchWithFailingRead(RunCase& c, const std::string& name) {
     if (std::string_view(TALVO_BENCH_PATH).empty())
         return Skipped("talvo-bench is not built (configure with -DTALVO_BUILD_BENCH=ON)");
     if (Shell("command -v strace >/dev/null 2>&1") != 0)
@@ -194,7 +190,6 @@ RunResult RunBenchWithFailingRead(FaultCase& c, const std::string& name) {
     r.exitCode = Shell(
         strace + " -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(third.k) +
         " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
-    r.completions = 1;
     std::string description = ReadWholeFile(err);
     if (!description.empty() && description.back() == '\n')
         description.pop_back();

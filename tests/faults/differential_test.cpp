@@ -1,7 +1,7 @@
 // The walk against GNU diff on generated tree pairs: every kind of difference, a few thousand
 // entries, all times equal so that only sizes, contents and presence count.
 
-#include "tests/faults/FaultCase.h"
+#include "tests/faults/HostileTrees.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,7 +134,7 @@ DiffFindings RunDiff(const std::string& left, const std::string& right) {
 TEST(Differential, AgreesWithGnuDiff) {
     if (std::system("command -v diff >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "GNU diff is not installed";
-    FaultCase c;
+    RunCase c;
     Random random(20240611);
     Generated made;
     for (int top = 0; made.entries < 3000; ++top) {
@@ -144,9 +144,8 @@ TEST(Differential, AgreesWithGnuDiff) {
     }
     SameTimes(c.left.root());
     SameTimes(c.right.root());
-    ASSERT_GE(made.entries, 3000);
 
-    RunOutcome outcome = RunToEnd(c.window, c.left.root(), c.right.root());
+    RunResult outcome = RunToEnd(c.window, c.left.root(), c.right.root());
     ASSERT_EQ(outcome.completions, 1);
     ASSERT_TRUE(outcome.errors.empty());
     std::set<std::string> logged, missing;

@@ -27,15 +27,15 @@ enum class Runner { Engine, Unprivileged, BenchUnderStrace };
 
 struct FaultRow {
     const char* name;
-    void (*build)(FaultCase&);                        // the left and right trees
-    void (*fault)(FaultCase&) = nullptr;              // what goes wrong, and when
-    Runner runner = Runner::Engine;                   //
-    RunOptions options = {};                          //
-    std::optional<std::string> resultLog = "";        // nullopt: only whole lines are checked
-    std::optional<std::string> errorLog = "";         //
-    std::optional<std::string> counters = "";         // the counters that are not 0
-    std::string failure = "";                         // the description shown; "" completes
-    void (*extra)(FaultCase&, const RunResult&) = {}; // what else the row must hold
+    void (*build)(RunCase&);                        // the left and right trees
+    void (*fault)(RunCase&) = nullptr;              // what goes wrong, and when
+    Runner runner = Runner::Engine;                 //
+    RunOptions options = {};                        //
+    std::optional<std::string> resultLog = "";      // nullopt: only whole lines are checked
+    std::optional<std::string> errorLog = "";       //
+    std::optional<std::string> counters = "";       // the counters that are not 0
+    std::string failure = "";                       // the description shown; "" completes
+    void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
 };
 
 // Special files: entries that cannot be read as files, made for real.
@@ -68,14 +68,14 @@ void Links(TempTree& t) {
 }
 
 // A file "f" with the same bytes and time on both sides.
-void SameFile(FaultCase& c, const std::string& rel, const std::string& bytes) {
+void SameFile(RunCase& c, const std::string& rel, const std::string& bytes) {
     c.left.file(rel, bytes);
     c.right.file(rel, bytes);
 }
 
 // On the n-th event that begins with prefix, do act (once).
-template <class Act> void On(FaultCase& c, const std::string& prefix, int n, Act act) {
-    c.window.onEvent = [&c, prefix, n, act, seen = 0](const std::string& event) mutable {
+template <class Act> void On(RunCase& c, const std::string& prefix, int n, Act act) {
+    c.window.onRecord = [&c, prefix, n, act, seen = 0](const std::string& event) mutable {
         if (event.rfind(prefix, 0) == 0 && ++seen == n)
             act(c);
     };
@@ -92,7 +92,7 @@ std::string Deep(int levels, const std::string& name) {
 
 // A deep chain on both sides whose bottom holds a pair that differs, a file only on the left and
 // a FIFO pair; every level holds an equal file "f".
-void DeepPair(FaultCase& c, int levels, const std::string& name) {
+void DeepPair(RunCase& c, int levels, const std::string& name) {
     MakeDeepChain(c.left.root(), levels, name, [](int fd) {
         MakeFileAt(fd, "bottom", "left");
         MakeFileAt(fd, "only-left", "ol");
@@ -106,18 +106,18 @@ void DeepPair(FaultCase& c, int levels, const std::string& name) {
 
 // Descriptors never grow with the depth: at most the held directories, two files and the logs.
 int maxDescriptors = 0;
-void SampleDescriptors(FaultCase& c) {
+void SampleDescriptors(RunCase& c) {
     maxDescriptors = 0;
-    c.window.onEvent = [](const std::string& event) {
+    c.window.onRecord = [](const std::string& event) {
         if (event.rfind("name ", 0) == 0)
             maxDescriptors = std::max(maxDescriptors, OpenDescriptors());
     };
 }
-void ExpectDescriptorsBounded(FaultCase&, const RunResult&) {
+void ExpectDescriptorsBounded(RunCase&, const RunResult&) {
     EXPECT_LE(maxDescriptors, OpenDescriptors() + Directory::MaxHeldDirectories + 8);
 }
 
-void ExpectGaugeFull(FaultCase& c, const RunResult&) {
+void ExpectGaugeFull(RunCase& c, const RunResult&) {
     EXPECT_EQ(c.window.gauge, 100);
     EXPECT_EQ(ValueOf(c.window.counters, &TRunState::BytesCompared), FiveGiB); // as the box got it
     EXPECT_EQ(ValueOf(c.window.counters, &TRunState::TotalBytes), FiveGiB);
@@ -125,22 +125,21 @@ void ExpectGaugeFull(FaultCase& c, const RunResult&) {
 
 // A hundred runs in a row, alternating FULL and QUICK, every third stopped after its first
 // block: no descriptor may stay open, and resident memory may grow only by a little slack.
-void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
+void HundredRunsLeakNothing(RunCase& c, const RunResult&) {
     const int descriptorsBefore = OpenDescriptors();
     const int threadsBefore = ThreadsInProcess();
     const long residentBefore = ResidentKiB();
     for (int i = 0; i < 100; ++i) {
         c.window.clearEvents();
-        c.window.names.clear();
-        c.window.onEvent = nullptr;
+        c.window.onRecord = nullptr;
         if (i % 3 == 0)
-            On(c, "counters", 2, [](FaultCase&) { RequestStop(); });
-        RunOutcome outcome =
+            On(c, "counters", 2, [](RunCase&) { RequestStop(); });
+        RunResult outcome =
             RunToEnd(c.window, c.left.root(), c.right.root(), {.quick = i % 2 == 1});
         ASSERT_EQ(outcome.completions, 1) << "run " << i;
         ASSERT_TRUE(outcome.errors.empty()) << "run " << i << ": " << outcome.errors[0];
     }
-    c.window.onEvent = nullptr;
+    c.window.onRecord = nullptr;
     EXPECT_EQ(ThreadsInProcess(), threadsBefore);
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore); // held directories among them
 #if defined(__SANITIZE_ADDRESS__)
@@ -155,56 +154,56 @@ void HundredRunsLeakNothing(FaultCase& c, const RunResult&) {
 const FaultRow Rows[] = {
     // --- FIFOs, sockets, character devices: no hang; equal sizes take the I/O-error path ---
     {.name = "FifoBothSides",
-     .build = [](FaultCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
+     .build = [](RunCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
      .resultLog = Line("IOerr./p"),
      .errorLog = Line("I/O Error reading {L}/p") + Line("I/O Error reading {R}/p"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "SocketBothSides",
-     .build = [](FaultCase& c) { Socket(c.left, "s"), Socket(c.right, "s"); },
+     .build = [](RunCase& c) { Socket(c.left, "s"), Socket(c.right, "s"); },
      .resultLog = Line("IOerr./s"),
      .errorLog = Line("I/O Error reading {L}/s") + Line("I/O Error reading {R}/s"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "CharDeviceBothSides",
-     .build = [](FaultCase& c) { CharDevice(c.left, "c"), CharDevice(c.right, "c"); },
+     .build = [](RunCase& c) { CharDevice(c.left, "c"), CharDevice(c.right, "c"); },
      .resultLog = Line("IOerr./c"),
      .errorLog = Line("I/O Error reading {L}/c") + Line("I/O Error reading {R}/c"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "FifoLeftEmptyFileRight",
-     .build = [](FaultCase& c) { Fifo(c.left, "p"), c.right.file("p", ""); },
+     .build = [](RunCase& c) { Fifo(c.left, "p"), c.right.file("p", ""); },
      .resultLog = Line("IOerr./p"),
      .errorLog = Line("I/O Error reading {L}/p"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "EmptyFileLeftSocketRight",
-     .build = [](FaultCase& c) { c.left.file("s", ""), Socket(c.right, "s"); },
+     .build = [](RunCase& c) { c.left.file("s", ""), Socket(c.right, "s"); },
      .resultLog = Line("IOerr./s"),
      .errorLog = Line("I/O Error reading {R}/s"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "CharDeviceLeftFifoRight",
-     .build = [](FaultCase& c) { CharDevice(c.left, "c"), Fifo(c.right, "c"); },
+     .build = [](RunCase& c) { CharDevice(c.left, "c"), Fifo(c.right, "c"); },
      .resultLog = Line("IOerr./c"),
      .errorLog = Line("I/O Error reading {L}/c") + Line("I/O Error reading {R}/c"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
     {.name = "FileLeftFifoRight",
-     .build = [](FaultCase& c) { c.left.file("p", "abc"), Fifo(c.right, "p"); },
+     .build = [](RunCase& c) { c.left.file("p", "abc"), Fifo(c.right, "p"); },
      .resultLog = Line(">    ./p"),
      .counters = "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
     {.name = "SocketLeftFileRight",
-     .build = [](FaultCase& c) { Socket(c.left, "s"), c.right.file("s", "abc"); },
+     .build = [](RunCase& c) { Socket(c.left, "s"), c.right.file("s", "abc"); },
      .resultLog = Line("<    ./s"),
      .counters = "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
     {.name = "SpecialFilesLeftOnly",
-     .build = [](FaultCase& c) { Fifo(c.left, "p"), Socket(c.left, "s"), CharDevice(c.left, "c"); },
+     .build = [](RunCase& c) { Fifo(c.left, "p"), Socket(c.left, "s"), CharDevice(c.left, "c"); },
      .resultLog = Line("!    ./p") + Line("!    ./s") + Line("!    ./c"),
      .counters = "FilesDone=3 DirsDone=1 FilesNotFound=3"},
 
     // --- Links: every run ends, no cycle is entered, nothing is counted twice ---
     {.name = "LinksBothSides",
-     .build = [](FaultCase& c) { Links(c.left), Links(c.right); },
+     .build = [](RunCase& c) { Links(c.left), Links(c.right); },
      .resultLog = Line("IOerr./dangling"),
      .errorLog = Line("I/O Error reading {L}/dangling") + Line("I/O Error reading {R}/dangling"),
      .counters = "FilesDone=5 BytesDone=19 DirsDone=10 FilesOK=4 IOErrors=1 BytesCompared=12"},
     {.name = "LinksLeftOnly",
-     .build = [](FaultCase& c) { Links(c.left); },
+     .build = [](RunCase& c) { Links(c.left); },
      .resultLog = Line("!    ./f") + Line("!    ./flink") + Line("!    ./d/") +
                   Line("!    ./dlink/") + Line("!    ./dangling") + Line("!    ./loop/") +
                   Line("!    ./a/") + Line("!    ./b/"),
@@ -213,7 +212,7 @@ const FaultRow Rows[] = {
     // --- Permissions, for a user they stop: the run goes on ---
     {.name = "UnreadableFileLeft",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              SameFile(c, "f", "abc");
              chmod(c.left.path("f").c_str(), 0);
          },
@@ -223,7 +222,7 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 BytesDone=3 DirsDone=1 IOErrors=1"},
     {.name = "UnreadableFileRight",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              SameFile(c, "f", "abc");
              chmod(c.right.path("f").c_str(), 0);
          },
@@ -233,7 +232,7 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 BytesDone=3 DirsDone=1 IOErrors=1"},
     {.name = "UnreadableDirectoryLeft",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.left.path("u").c_str(), 0);
          },
@@ -241,7 +240,7 @@ const FaultRow Rows[] = {
      .counters = "DirsDone=2"},
     {.name = "UnreadableDirectoryRight",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.right.path("u").c_str(), 0);
          },
@@ -250,7 +249,7 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
     {.name = "SearchOnlyDirectoryLeft",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.left.path("u").c_str(), 0111);
          },
@@ -258,7 +257,7 @@ const FaultRow Rows[] = {
      .counters = "DirsDone=2"},
     {.name = "SearchOnlyDirectoryRight",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.right.path("u").c_str(), 0111);
          },
@@ -267,7 +266,7 @@ const FaultRow Rows[] = {
     // Names that can be read but not looked into: each still gets its line.
     {.name = "ReadableNotSearchableDirectoryLeft",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.left.path("u").c_str(), 0444);
          },
@@ -276,7 +275,7 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 DirsDone=2 FilesDiffAttr=1"},
     {.name = "ReadableNotSearchableDirectoryRight",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.right.path("u").c_str(), 0444);
          },
@@ -284,11 +283,10 @@ const FaultRow Rows[] = {
      .resultLog = Line("!    ./u/x"),
      .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
     {.name = "ErrorLogMadeReadOnlyDuringRun",
-     .build = [](FaultCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
+     .build = [](RunCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name p", 1,
-                [](FaultCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
+         [](RunCase& c) {
+             On(c, "name p", 1, [](RunCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
          },
      .runner = Runner::Unprivileged,
      .failure = "Permission denied"},
@@ -296,7 +294,7 @@ const FaultRow Rows[] = {
     // --- Names: one log line each, control bytes escaped, the rest byte for byte ---
     {.name = "OddNames",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              for (const char* name : {"new\nline", "car\rriage", "tab\there", "esc\033ape",
                                       "bad\xff\xfeutf8", "star*", "what?", "-dash", "back\\slash"})
                  c.left.file(name, "x");
@@ -310,32 +308,32 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=10 BytesDone=10 DirsDone=1 FilesNotFound=10"},
     {.name = "ControlNameDirectoryIsEntered",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("dir\nx"), c.right.dir("dir\nx");
              c.left.file("dir\nx/f", "aaa"), c.right.file("dir\nx/f", "bbb");
          },
      .resultLog = Line("<>   ./dir\\012x/f"),
      .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesDifferent=1 BytesCompared=3"},
     {.name = "ControlNameInErrorLog",
-     .build = [](FaultCase& c) { Fifo(c.left, "p\tq"), Fifo(c.right, "p\tq"); },
+     .build = [](RunCase& c) { Fifo(c.left, "p\tq"), Fifo(c.right, "p\tq"); },
      .resultLog = Line("IOerr./p\\011q"),
      .errorLog = Line("I/O Error reading {L}/p\\011q") + Line("I/O Error reading {R}/p\\011q"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
 
     // --- A file changed between its listing and its comparison: never equal ---
     {.name = "FileShrinksAfterListing",
-     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name f", 1, [](FaultCase& c) { truncate(c.left.path("f").c_str(), 50); });
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) { truncate(c.left.path("f").c_str(), 50); });
          },
      .resultLog = Line("<>   ./f"),
      .counters = "FilesDone=1 BytesDone=50 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
     {.name = "FileGrowsAfterListing",
-     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name f", 1, [](FaultCase& c) {
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) {
                  int fd = open(c.left.path("f").c_str(), O_WRONLY | O_APPEND);
                  EXPECT_EQ(write(fd, std::string(50, 'a').data(), 50), 50);
                  close(fd);
@@ -344,10 +342,10 @@ const FaultRow Rows[] = {
      .resultLog = Line("<>   ./f"),
      .counters = "FilesDone=1 BytesDone=150 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
     {.name = "FileVanishesAfterListing",
-     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name f", 1, [](FaultCase& c) { unlink(c.left.path("f").c_str()); });
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) { unlink(c.left.path("f").c_str()); });
          },
      .resultLog = Line("IOerr./f"),
      .errorLog = Line("I/O Error reading {L}/f"),
@@ -355,31 +353,31 @@ const FaultRow Rows[] = {
 
     // --- 5 GiB sparse files: counters beyond 2^32, the gauge at 100, STOP within blocks ---
     {.name = "Sparse5GiBEqualQuick",
-     .build = [](FaultCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
+     .build = [](RunCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
      .options = {.quick = true, .countFirst = true},
      .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
                  "DirsDone=1 FilesOK=1 BytesCompared=5368709120",
      .extra = ExpectGaugeFull},
     {.name = "Sparse5GiBLastByteDiffers",
      .build =
-         [](FaultCase& c) { c.left.sparse("big", FiveGiB, 'x'), c.right.sparse("big", FiveGiB); },
+         [](RunCase& c) { c.left.sparse("big", FiveGiB, 'x'), c.right.sparse("big", FiveGiB); },
      .options = {.countFirst = true},
      .resultLog = Line("<>   ./big"),
      .counters = "TotalFiles=1 TotalBytes=5368709120 TotalDirs=1 FilesDone=1 BytesDone=5368709120 "
                  "DirsDone=1 FilesDifferent=1 BytesCompared=5368709120",
      .extra = ExpectGaugeFull},
     {.name = "StopDuring5GiBFile",
-     .build = [](FaultCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
+     .build = [](RunCase& c) { c.left.sparse("big", FiveGiB), c.right.sparse("big", FiveGiB); },
      .fault =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              // The counters of Execute come first; then one per block.
-             On(c, "counters", 4, [](FaultCase&) { RequestStop(); });
+             On(c, "counters", 4, [](RunCase&) { RequestStop(); });
          },
      .counters = "FilesDone=1 BytesDone=49152 DirsDone=1 FilesOK=1 BytesCompared=49152"},
 
     // --- Paths longer than PATH_MAX, and depth that would exhaust descriptors ---
     {.name = "DeepTreeBeyondPathMax",
-     .build = [](FaultCase& c) { DeepPair(c, 60, Name90); },
+     .build = [](RunCase& c) { DeepPair(c, 60, Name90); },
      .fault = SampleDescriptors,
      .resultLog = Line("<>   ./" + Deep(60, Name90) + "bottom") +
                   Line("!    ./" + Deep(60, Name90) + "only-left") +
@@ -390,7 +388,7 @@ const FaultRow Rows[] = {
                  "FilesNotFound=1 IOErrors=1 BytesCompared=64",
      .extra = ExpectDescriptorsBounded},
     {.name = "TreeThousandLevelsDeep",
-     .build = [](FaultCase& c) { DeepPair(c, 1000, "d"); },
+     .build = [](RunCase& c) { DeepPair(c, 1000, "d"); },
      .fault = SampleDescriptors,
      .resultLog = Line("<>   ./" + Deep(1000, "d") + "bottom") +
                   Line("!    ./" + Deep(1000, "d") + "only-left") +
@@ -403,28 +401,28 @@ const FaultRow Rows[] = {
 
     // --- The logs themselves fail, or change, during the run ---
     {.name = "ResultLogOnFullDisk",
-     .build = [](FaultCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
-     .fault = [](FaultCase& c) { c.window.setLogNames("/dev/full", c.logs.path("talvo.err")); },
+     .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
+     .fault = [](RunCase& c) { c.window.setLogNames("/dev/full", c.logs.path("talvo.err")); },
      .resultLog = std::nullopt,
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
      .failure = "No space left on device"},
     {.name = "ResultLogDeletedDuringRun",
-     .build = [](FaultCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
+     .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name ", 1, [](FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); });
+         [](RunCase& c) {
+             On(c, "name ", 1, [](RunCase& c) { unlink(c.logs.path("talvo.log").c_str()); });
          },
      .resultLog = "<missing>",
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
      .failure = "No such file or directory"},
     {.name = "ErrorLogReplacedByDirectoryDuringRun",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              Fifo(c.left, "p1"), Fifo(c.right, "p1"), Fifo(c.left, "p2"), Fifo(c.right, "p2");
          },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name ", 2, [](FaultCase& c) {
+         [](RunCase& c) {
+             On(c, "name ", 2, [](RunCase& c) {
                  rename(c.logs.path("talvo.err").c_str(), c.logs.path("talvo.err.old").c_str());
                  mkdir(c.logs.path("talvo.err").c_str(), 0755);
              });
@@ -434,7 +432,7 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 IOErrors=1",
      .failure = "Is a directory",
      .extra =
-         [](FaultCase& c, const RunResult&) {
+         [](RunCase& c, const RunResult&) {
              ExpectSameLines(
                  c.logs.read("talvo.err.old"),
                  c.Expand(Line("I/O Error reading {L}/{1}") + Line("I/O Error reading {R}/{1}")),
@@ -442,26 +440,26 @@ const FaultRow Rows[] = {
          }},
     {.name = "LogFileBoxChangedDuringRun",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.file("a", "x"), c.left.file("b", "x"), c.logs.file("other.log", "kept\r\n");
          },
      .fault =
-         [](FaultCase& c) {
-             On(c, "name ", 2, [](FaultCase& c) {
+         [](RunCase& c) {
+             On(c, "name ", 2, [](RunCase& c) {
                  c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
              });
          },
      .resultLog = Line("!    ./{1}"),
      .counters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesNotFound=2",
      .extra =
-         [](FaultCase& c, const RunResult&) {
+         [](RunCase& c, const RunResult&) {
              EXPECT_EQ(c.logs.read("other.log"), c.Expand("kept\r\n" + Line("!    ./{2}")));
          }},
 
     // --- Many runs in one process ---
     {.name = "HundredRunsInARow",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              SameFile(c, "big", std::string(3 * 16384 + 5, 'b'));
              c.left.file("diff", "left"), c.right.file("diff", "rite");
              c.left.dir("gone"), c.left.file("gone/x", "x");
@@ -474,30 +472,32 @@ const FaultRow Rows[] = {
 
     // --- A read that the kernel fails, on the real program ---
     {.name = "ReadFailsUnderStrace",
-     .build = [](FaultCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
      .runner = Runner::BenchUnderStrace,
      .counters = "BytesDone=32768 BytesCompared=32768",
      .failure = "Input/output error",
-     .extra = [](FaultCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
+     .extra = [](RunCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
 };
 
 class FaultSuite : public testing::TestWithParam<FaultRow> {};
 
 TEST_P(FaultSuite, Row) {
     const FaultRow& row = GetParam();
-    FaultCase c;
+    RunCase c;
     row.build(c);
     c.left.setTime("", T);
     c.right.setTime("", T);
     if (row.fault)
         row.fault(c);
-    RunResult r = row.runner == Runner::Engine         ? RunInProcess(c, row.options)
+    RunResult r = row.runner == Runner::Engine         ? c.Run(row.options)
                   : row.runner == Runner::Unprivileged ? RunUnprivileged(c, row.options)
                                                        : RunBenchWithFailingRead(c, "f");
-    c.window.onEvent = nullptr;
+    c.window.onRecord = nullptr;
     if (!r.skip.empty())
         GTEST_SKIP() << r.skip;
-    EXPECT_EQ(r.completions, 1);
+    if (r.completions) { // a program run shows only its exit status
+        EXPECT_EQ(*r.completions, 1);
+    }
     EXPECT_EQ(r.errors, row.failure.empty() ? std::vector<std::string>{}
                                             : std::vector<std::string>{row.failure});
     if (row.counters) {

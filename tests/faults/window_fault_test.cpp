@@ -5,7 +5,7 @@
 
 #include "app/qt/QtForm1.h"
 #include "core/RunState.h"
-#include "tests/faults/FaultCase.h"
+#include "tests/faults/HostileTrees.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
@@ -41,7 +41,7 @@ QString FromBytes(const std::string& bytes) {
 
 // A directory d, newer on the left, holding an equal pair of 2 GiB sparse files "big": long
 // enough to strike during, and d's line comes only after it.
-void LongPair(FaultCase& c) {
+void LongPair(RunCase& c) {
     c.left.dir("d"), c.right.dir("d");
     c.left.sparse("d/big", TwoGiB);
     c.right.sparse("d/big", TwoGiB);
@@ -51,47 +51,47 @@ void LongPair(FaultCase& c) {
 
 struct WindowRow {
     const char* name;
-    void (*build)(FaultCase&);
-    void (*during)(QtForm1&, FaultCase&) = nullptr; // once Current File shows "big"
-    std::string logName = "";                       // "" for the usual one in the logs folder
-    std::optional<std::string> resultLog = "";      // nullopt: not checked
+    void (*build)(RunCase&);
+    void (*during)(QtForm1&, RunCase&) = nullptr; // once Current File shows "big"
+    std::string logName = "";                     // "" for the usual one in the logs folder
+    std::optional<std::string> resultLog = "";    // nullopt: not checked
     std::optional<std::string> errorLog = "";
-    std::string box = "";                          // the error box's text; "" for no box
-    void (*extra)(QtForm1&, FaultCase&) = nullptr; // what else the row must hold
+    std::string box = "";                        // the error box's text; "" for no box
+    void (*extra)(QtForm1&, RunCase&) = nullptr; // what else the row must hold
 };
 
 const WindowRow Rows[] = {
     {.name = "ResultLogOnFullDisk",
-     .build = [](FaultCase& c) { c.left.file("a", "x"); },
+     .build = [](RunCase& c) { c.left.file("a", "x"); },
      .logName = "/dev/full",
      .resultLog = std::nullopt,
      .box = "No space left on device"},
     {.name = "ResultLogDeletedDuringRun",
      .build = LongPair,
-     .during = [](QtForm1&, FaultCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
+     .during = [](QtForm1&, RunCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
      .resultLog = "<missing>",
      .box = "No such file or directory"},
     {.name = "LogFileBoxChangedDuringRun",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              LongPair(c);
              c.logs.file("other.log", "kept\r\n");
          },
      .during = [](QtForm1& f,
-                  FaultCase& c) { f.Edit1->setText(FromBytes(c.logs.path("other.log"))); },
+                  RunCase& c) { f.Edit1->setText(FromBytes(c.logs.path("other.log"))); },
      .extra =
-         [](QtForm1&, FaultCase& c) {
+         [](QtForm1&, RunCase& c) {
              EXPECT_EQ(c.logs.read("other.log"), "kept\r\n" + Line("  N  ./d/"));
          }},
     {.name = "OddNamesShownAndEntered",
      .build =
-         [](FaultCase& c) {
+         [](RunCase& c) {
              c.left.dir("dir\nx\xff"), c.right.dir("dir\nx\xff");
              c.left.file("dir\nx\xff/f\tg", "aaa"), c.right.file("dir\nx\xff/f\tg", "bbb");
          },
      .resultLog = Line("<>   ./dir\\012x\xff/f\\011g"),
      .extra =
-         [](QtForm1& f, FaultCase& c) {
+         [](QtForm1& f, RunCase& c) {
              EXPECT_EQ(f.Edit2->text(), FromBytes("f\tg"));
              const std::string odd = c.left.path("dir\nx\xff");
              f.DirectoryListBox1->SetDirectory(odd);
@@ -103,7 +103,7 @@ class WindowFaults : public testing::TestWithParam<WindowRow> {};
 
 TEST_P(WindowFaults, Row) {
     const WindowRow& row = GetParam();
-    FaultCase c;
+    RunCase c;
     row.build(c);
     c.left.setTime("", TempTree::DefaultTime);
     c.right.setTime("", TempTree::DefaultTime);
@@ -170,7 +170,7 @@ TEST(WindowFaultsChild, DISABLED_CloseDuringLongRun) {
 // or a sanitizer report (either would end it with another status), and every line already in
 // the logs is whole.
 TEST(WindowFaultsProcess, CloseDuringLongRun) {
-    FaultCase c;
+    RunCase c;
     c.left.dir("left");
     c.left.dir("left/d"), c.left.file("left/a", "x"), c.left.file("left/d/gone", "y");
     c.left.sparse("left/big", TwoGiB);

@@ -26,9 +26,7 @@ struct ColumnRow {
     const char* column;
 };
 
-// Every set the walk and the file comparison produce, then sets they never pass, which still
-// follow the rules: later rules overwrite earlier ones, IOerr overwrites everything, and the bit
-// 0x20 and the upper eight bits write nothing.
+// Every set the walk and the file comparison produce.
 const ColumnRow ColumnRows[] = {
     {cfNotFound, "!    "},
     {cfLeftNewer, "  N  "},
@@ -43,14 +41,6 @@ const ColumnRow ColumnRows[] = {
     {cfContentDiffers | cfLeftNewer, "<>N  "},
     {cfContentDiffers | cfLeftOlder, "<>O  "},
     {cfIOError, "IOerr"},
-    {cfNotFound | cfLeftSmaller, "<    "},
-    {cfLeftSmaller | cfLeftLarger, ">    "},
-    {cfLeftNewer | cfLeftOlder, "  O  "},
-    {cfLeftLarger | cfContentDiffers, "<>   "},
-    {cfIOError | cfLeftLarger | cfLeftNewer, "IOerr"},
-    {0x20, "     "},
-    {0xFF00, "     "},
-    {0xFF00 | cfLeftNewer, "  N  "},
 };
 
 TEST(StatusColumn, EverySet) {

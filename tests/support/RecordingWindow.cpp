@@ -87,11 +87,12 @@ void RecordingWindow::clearEvents() {
     events_.clear();
 }
 
-RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
-                    RunOptions options) {
+RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
+                   RunOptions options) {
     CallLoop loop;
     RunOwner runs(loop);
-    RunOutcome outcome;
+    RunResult outcome;
+    outcome.completions = 0;
     size_t errorsBefore = window.errors.size();
     const RunRequest request{
         .mode = options.quick ? CompareMode::Quick : CompareMode::Full,
@@ -101,12 +102,13 @@ RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std:
         .logName = window.LogName(),
         .errName = window.ErrorLogName(),
     };
-    runs.StartRun(request, [&](TThread&) { ++outcome.completions; });
+    runs.StartRun(request, [&](TThread&) { ++*outcome.completions; });
     loop.RunUntil([&] { return !runs.Active(); });
     // A second completion would come through the loop as well: let what is queued run.
     loop.RunUntil([&] { return !runs.HoldsWorker(); });
     outcome.errors.assign(window.errors.begin() + static_cast<long>(errorsBefore),
                           window.errors.end());
+    outcome.counters = NonZeroCounters();
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,13 @@ private:
     std::string logName_, errName_;
 };
 
-// The outcome of one run driven to its end on the test thread.
-struct RunOutcome {
-    int completions = 0;             // completion notifications delivered
-    std::vector<std::string> errors; // failures shown in the error box
+// What one run came to, however it was run.
+struct RunResult {
+    std::optional<int> completions;  // completion notifications delivered, where they can be seen
+    std::vector<std::string> errors; // failures shown in the error box (or printed by a program)
+    std::string counters;            // NonZeroCounters() after the run
+    int exitCode = 0;                // a program's exit code
+    std::string skip;                // why the run could not be made here; empty when it ran
 };
 
 struct RunOptions {
@@ -63,8 +67,8 @@ struct RunOptions {
 
 // Starts a run into window's log names and runs the window thread's calls until its completion.
 // Rethrows what StartRun throws.
-RunOutcome RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
-                    RunOptions options = {});
+RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
+                   RunOptions options = {});
 
 // The thirteen counters by name, for readable failures: "FilesDone=3 FilesOK=2 ...".
 std::string CountersText();

@@ -11,16 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-void Check(bool ok, const std::string& what) {
+void Require(bool ok, const std::string& what) {
     if (!ok)
         throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+namespace {
+
 void SetTimeOf(const std::string& path, const struct timespec& mtime) {
     struct timespec times[2] = {mtime, mtime};
-    Check(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + path);
+    Require(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0,
+            "utimensat " + path);
 }
 
 } // namespace
@@ -28,7 +29,7 @@ void SetTimeOf(const std::string& path, const struct timespec& mtime) {
 TempTree::TempTree() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/talvo-test-XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    Require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
     root_ = pattern;
 }
 
@@ -51,43 +52,43 @@ std::string TempTree::path(const std::string& rel) const {
 template <class F> void TempTree::keepParentTime(const std::string& rel, F make) {
     std::string parent = path(std::filesystem::path(rel).parent_path().string());
     struct stat st {};
-    Check(stat(parent.c_str(), &st) == 0, "stat " + parent);
+    Require(stat(parent.c_str(), &st) == 0, "stat " + parent);
     make();
     SetTimeOf(parent, st.st_mtim);
 }
 
 void TempTree::dir(const std::string& rel, time_t mtime) {
-    keepParentTime(rel, [&] { Check(mkdir(path(rel).c_str(), 0755) == 0, "mkdir " + rel); });
+    keepParentTime(rel, [&] { Require(mkdir(path(rel).c_str(), 0755) == 0, "mkdir " + rel); });
     setTime(rel, mtime);
 }
 
 void TempTree::file(const std::string& rel, const std::string& bytes, time_t mtime) {
     keepParentTime(rel, [&] {
         int fd = open(path(rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Check(fd >= 0, "create " + rel);
-        Check(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
-              "write " + rel);
+        Require(fd >= 0, "create " + rel);
+        Require(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+                "write " + rel);
         close(fd);
     });
     setTime(rel, mtime);
 }
 
 void TempTree::fifo(const std::string& rel) {
-    keepParentTime(rel, [&] { Check(mkfifo(path(rel).c_str(), 0644) == 0, "mkfifo " + rel); });
+    keepParentTime(rel, [&] { Require(mkfifo(path(rel).c_str(), 0644) == 0, "mkfifo " + rel); });
 }
 
 void TempTree::symlink(const std::string& rel, const std::string& target) {
     keepParentTime(
-        rel, [&] { Check(::symlink(target.c_str(), path(rel).c_str()) == 0, "symlink " + rel); });
+        rel, [&] { Require(::symlink(target.c_str(), path(rel).c_str()) == 0, "symlink " + rel); });
 }
 
 void TempTree::sparse(const std::string& rel, long long size, std::optional<char> lastByte) {
     keepParentTime(rel, [&] {
         int fd = open(path(rel).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Check(fd >= 0, "create " + rel);
-        Check(ftruncate(fd, size) == 0, "ftruncate " + rel);
+        Require(fd >= 0, "create " + rel);
+        Require(ftruncate(fd, size) == 0, "ftruncate " + rel);
         if (lastByte)
-            Check(pwrite(fd, &*lastByte, 1, size - 1) == 1, "pwrite " + rel);
+            Require(pwrite(fd, &*lastByte, 1, size - 1) == 1, "pwrite " + rel);
         close(fd);
     });
     setTime(rel, DefaultTime);

@@ -40,5 +40,8 @@ private:
     std::string root_;
 };
 
+// Throws, with what and the system's words for errno, unless ok: for the calls that build a tree.
+void Require(bool ok, const std::string& what);
+
 // The whole contents of a file, or "<missing>".
 std::string ReadWholeFile(const std::string& path);

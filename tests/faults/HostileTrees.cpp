@@ -1,0 +1,107 @@
+#include "tests/faults/HostileTrees.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void SetDefaultTimeAt(int dirFd, const std::string& name) {
+    struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
+    Require(utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + name);
+}
+
+} // namespace
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+void MakeSocket(const std::string& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    Require(fd >= 0, "socket");
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    Require(path.size() < sizeof address.sun_path, "socket path too long " + path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int bound = bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address);
+    int error = errno;
+    close(fd);
+    errno = error;
+    Require(bound == 0, "bind " + path);
+}
+
+void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes) {
+    int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Require(fd >= 0, "create " + name);
+    Require(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+            "write " + name);
+    close(fd);
+    SetDefaultTimeAt(dirFd, name);
+}
+
+namespace {
+
+void MakeChainBelow(int dirFd, int levels, const std::string& name,
+                    const std::function<void(int)>& bottom) {
+    MakeFileAt(dirFd, "f", "x");
+    if (levels == 0) {
+        bottom(dirFd);
+        return;
+    }
+    Require(mkdirat(dirFd, name.c_str(), 0755) == 0, "mkdirat " + name);
+    int sub = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    Require(sub >= 0, "openat " + name);
+    MakeChainBelow(sub, levels - 1, name, bottom);
+    close(sub);
+    SetDefaultTimeAt(dirFd, name); // its contents are complete: the time stays
+}
+
+} // namespace
+
+void MakeDeepChain(const std::string& root, int levels, const std::string& name,
+                   const std::function<void(int dirFd)>& bottom) {
+    int top = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    Require(top >= 0, "open " + root);
+    Require(mkdirat(top, name.c_str(), 0755) == 0, "mkdirat " + name);
+    int sub = openat(top, name.c_str(), O_RDONLY | O_DIRECTORY);
+    Require(sub >= 0, "openat " + name);
+    MakeChainBelow(sub, levels - 1, name, bottom);
+    close(sub);
+    SetDefaultTimeAt(top, name);
+    close(top);
+}
+
+void ChownTree(const std::string& root, uid_t uid, gid_t gid) {
+    Require(lchown(root.c_str(), uid, gid) == 0, "lchown " + root);
+    DIR* d = opendir(root.c_str());
+    Require(d != nullptr, "opendir " + root);
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = root + "/" + name;
+        struct stat st {};
+        Require(lstat(path.c_str(), &st) == 0, "lstat " + path);
+        if (S_ISDIR(st.st_mode))
+            ChownTree(path, uid, gid);
+        else
+            Require(lchown(path.c_str(), uid, gid) == 0, "lchown " + path);
+    }
+    closedir(d);
+}
