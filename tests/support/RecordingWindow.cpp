@@ -4,6 +4,7 @@
 #include "tests/support/TempTree.h"
 
 #include <dirent.h>
+#include <thread>
 
 RecordingWindow::RecordingWindow(std::string logName, std::string errName)
     : logName_(std::move(logName)), errName_(std::move(errName)) {
@@ -141,6 +142,13 @@ int OpenDescriptors() {
 }
 
 int ThreadsInProcess() {
+    // ThreadSanitizer starts a helper thread of its own with the process's first thread: one
+    // thread started and joined here first puts it there before anything is counted.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
     // Threads take the name of the one that started them unless they name themselves, as the
     // threads of Qt's pool and of its test watchdog do.
     const std::string name = ReadWholeFile("/proc/self/comm");
