@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,11 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     try {
         runs.StartRun(request, [](TThread&) {});
+    } catch (const std::invalid_argument& e) { // a directory without a name
+        std::fprintf(stderr, "talvo-bench: %s\n", e.what());
+        return 2;
     } catch (const IOError& e) {
-        std::fprintf(stderr, "%s: %s\n", e.path().c_str(), e.what());
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     loop.RunUntil([&] { return !runs.Active(); });

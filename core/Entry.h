@@ -17,7 +17,14 @@ struct DirEntry {
     uint32_t sizeLow = 0;  // size in bytes, low 32 bits
     uint32_t time = 0;     // last-write time, local, packed date and time (two-second steps)
     bool regular = false;  // a regular file (links followed): the only kind a comparison opens
+    int factsError = 0;    // the system's code when the facts could not be read: only the name
+                           // and the kind are known then, and size and time read 0
 };
+
+// The entry's size and time were read, so that it can be compared on them.
+inline bool FactsKnown(const DirEntry& e) {
+    return e.factsError == 0;
+}
 
 inline uint64_t EntrySize(const DirEntry& e) {
     return (static_cast<uint64_t>(e.sizeHigh) << 32) | e.sizeLow;

@@ -20,32 +20,54 @@ CompareFlags CompareTimes(const DirEntry& left, const DirEntry& right) {
     return 0;
 }
 
-// Both files are open; true while every block so far was equal. Ends early on a stop.
-bool ContentsEqual(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t leftSize) {
-    auto leftBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
-    auto rightBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
-    bool equal = true;
-    size_t leftLength = 0;
-    size_t rightLength = 0;
-    do {
-        if (RunState.QuickMode) {
-            leftLength = rightLength = 0;
-            equal = true;
-            RunState.BytesCompared += static_cast<int64_t>(leftSize);
-            RunState.BytesDone += static_cast<int64_t>(leftSize);
-        } else {
-            leftLength = leftFile.Read(leftBuffer.get(), CompareBlockSize);
-            rightLength = rightFile.Read(rightBuffer.get(), CompareBlockSize);
-            // Reads of different lengths mean a file changed after it was listed.
-            equal = leftLength == rightLength &&
-                    std::memcmp(leftBuffer.get(), rightBuffer.get(), leftLength) == 0;
-            RunState.BytesCompared += static_cast<int64_t>(leftLength);
-            RunState.BytesDone += static_cast<int64_t>(leftLength);
-        }
+enum class Contents { Equal, Differ, Unfinished };
+
+// The bytes of a pair dealt with: each block read counts, but never past the size the listing
+// gave, so that a pair adds exactly its listed size however its comparison ends.
+class BytesDealtWith {
+public:
+    explicit BytesDealtWith(uint64_t listed) : left_(listed) {}
+    void Add(uint64_t bytes) {
+        const uint64_t counted = bytes < left_ ? bytes : left_;
+        left_ -= counted;
+        RunState.BytesDone += static_cast<int64_t>(counted);
+    }
+    void AddTheRest() { Add(left_); }
+
+private:
+    uint64_t left_; // of the listed size, not counted yet
+};
+
+// Both files are open: compares them block by block until a block differs or both end. A stop
+// ends it after a block, unfinished unless that block was the last.
+Contents CompareContents(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t leftSize,
+                         BytesDealtWith& done) {
+    if (RunState.QuickMode) {
+        RunState.BytesCompared += static_cast<int64_t>(leftSize);
+        done.AddTheRest();
         ShowCounters();
         UpdateGauge();
-    } while (equal && leftLength != 0 && rightLength != 0 && !StopAsked());
-    return equal;
+        return Contents::Equal;
+    }
+    auto leftBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
+    auto rightBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
+    for (;;) {
+        const size_t leftLength = leftFile.Read(leftBuffer.get(), CompareBlockSize);
+        const size_t rightLength = rightFile.Read(rightBuffer.get(), CompareBlockSize);
+        // Reads of different lengths mean a file changed after it was listed.
+        const bool equal = leftLength == rightLength &&
+                           std::memcmp(leftBuffer.get(), rightBuffer.get(), leftLength) == 0;
+        RunState.BytesCompared += static_cast<int64_t>(leftLength);
+        done.Add(leftLength);
+        ShowCounters();
+        UpdateGauge();
+        if (!equal)
+            return Contents::Differ;
+        if (leftLength == 0)
+            return Contents::Equal;
+        if (StopAsked()) // a short block was the last: both files have been read to their ends
+            return leftLength < CompareBlockSize ? Contents::Equal : Contents::Unfinished;
+    }
 }
 
 // Opens the file only when the listing saw a regular file: a device is never opened, since
@@ -66,6 +88,8 @@ CompareFlags CompareFiles(const FilePair& pair) {
     CompareFlags result = CompareTimes(left.entry, right.entry);
     uint64_t leftSize = EntrySize(left.entry);
     uint64_t rightSize = EntrySize(right.entry);
+    BytesDealtWith done(leftSize);
+    bool unfinished = false; // cut short by a stop: neither equal nor different
     if (leftSize > rightSize)
         result |= cfLeftLarger;
     else if (leftSize < rightSize)
@@ -85,21 +109,24 @@ CompareFlags CompareFiles(const FilePair& pair) {
                 LogReadError(ioStatusError, left.path);
             if (!rightOpen)
                 LogReadError(ioStatusError, right.path);
-            RunState.BytesDone += static_cast<int64_t>(leftSize);
+            done.AddTheRest();
             ShowCounters();
         } else {
-            bool equal = ContentsEqual(leftFile, rightFile, leftSize);
+            const Contents contents = CompareContents(leftFile, rightFile, leftSize, done);
             leftFile.Close();
             rightFile.Close();
-            if (!equal)
+            if (contents == Contents::Differ)
                 result |= cfContentDiffers;
+            unfinished = contents == Contents::Unfinished;
         }
     }
+    if (!unfinished)
+        done.AddTheRest(); // what ended the comparison early leaves the rest dealt with
     if (result & (cfLeftLarger | cfLeftSmaller | cfLeftNewer | cfLeftOlder))
         ++RunState.FilesDiffAttr;
     if (result & cfContentDiffers)
         ++RunState.FilesDifferent;
-    if (result == 0)
+    if (result == 0 && !unfinished)
         ++RunState.FilesOK;
     if (result & cfIOError)
         ++RunState.IOErrors;

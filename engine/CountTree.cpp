@@ -13,9 +13,12 @@ namespace {
 void CountListing(DirListing& listing) {
     ShowLeftDirectory(listing.path());
     ForEachEntry(listing, [&](const DirEntry& entry) {
-        if (IsDirectory(entry)) {
+        if (IsDirectory(entry) && FactsKnown(entry)) {
             DirListing sub(listing, entry.name);
             CountListing(sub);
+        } else if (IsDirectory(entry)) { // cannot be entered: counts as the walk counts it
+            ++RunState.TotalDirs;
+            ShowCounters();
         } else {
             RunState.TotalBytes += static_cast<int64_t>(EntrySize(entry));
             ++RunState.TotalFiles;

@@ -4,11 +4,13 @@
 #include "core/RunState.h"
 #include "engine/CountTree.h"
 #include "engine/Walk.h"
+#include "platform/fs.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 #include "report/ReportWindow.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 tthread1::tthread1(WindowThread& windowThread, std::string leftDir, std::string rightDir)
     : TThread(windowThread), leftDir_(std::move(leftDir)), rightDir_(std::move(rightDir)) {}
@@ -33,12 +35,18 @@ void RunOwner::EndRun() {
 
 void RunOwner::StartRun(const RunRequest& request,
                         std::function<void(TThread& sender)> threadDone) {
+    // An empty name would be taken as the root of the file system.
+    if (request.leftDir.empty())
+        throw std::invalid_argument("The directory to compare has no name");
+    if (request.rightDir.empty())
+        throw std::invalid_argument("The directory to compare with has no name");
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
     RunState.QuickMode = request.mode == CompareMode::Quick;
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     ResetLogs(request.logName, request.errName);
+    FixLocalTimeOffset(); // every time of this run is packed with the offset of its start
     // The last run's worker has delivered its completion; its release may still be queued.
     worker_.reset();
     worker_ = std::make_unique<tthread1>(windowThread_, request.leftDir, request.rightDir);

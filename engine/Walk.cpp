@@ -10,38 +10,73 @@
 
 namespace {
 
-// A left file without a partner on the right: dealt with, its bytes too.
-void CountMissingFile(const DirEntry& entry) {
+// The counters changed; the bytes dealt with may have too.
+void ShowProgress() {
+    ShowCounters();
+    UpdateGauge();
+}
+
+// An entry that could not be read: its error line, counted among the I/O errors.
+void ReportUnread(const std::string& path) {
+    LogReadError(ioStatusError, path);
+    ++RunState.IOErrors;
+}
+
+// A left file that is dealt with without being compared: its listed size counts as done.
+void CountFileDone(const DirEntry& entry) {
     RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
-    ++RunState.FilesNotFound;
     ++RunState.FilesDone;
-    ShowCounters();
 }
 
-// A left directory without a directory partner on the right.
-void CountMissingDirectory() {
-    ++RunState.DirsNotFound;
-    ++RunState.DirsDone;
-    ShowCounters();
-}
+// What the right side holds for everything inside a left directory that is not walked.
+enum class Partner {
+    Missing, // nothing: each entry is also counted as not found
+    Unknown, // the right directory could not be looked in: the entries only count as done
+};
 
-// Counts everything inside a left directory that has no partner on the right, not the directory
-// itself: each subdirectory before what it holds.
-void CountMissingTree(DirListing& listing) {
+// Counts everything inside a left directory that is not walked, not the directory itself: each
+// subdirectory before what it holds. Its entries get no lines: the directory's own line stands
+// for them.
+void CountUnwalkedTree(DirListing& listing, Partner partner) {
     ForEachEntry(listing, [&](const DirEntry& entry) {
         if (IsDirectory(entry)) {
-            CountMissingDirectory();
+            if (partner == Partner::Missing)
+                ++RunState.DirsNotFound;
+            ++RunState.DirsDone;
+            ShowCounters();
             DirListing sub(listing, entry.name);
-            CountMissingTree(sub);
+            CountUnwalkedTree(sub, partner);
         } else {
-            CountMissingFile(entry);
+            if (partner == Partner::Missing)
+                ++RunState.FilesNotFound;
+            CountFileDone(entry);
+            ShowProgress();
         }
     });
 }
 
+// A left directory that is not walked, after its contents.
+void CountDirectoryDone(Partner partner) {
+    if (partner == Partner::Missing)
+        ++RunState.DirsNotFound;
+    ++RunState.DirsDone;
+    ShowCounters();
+}
+
+// A left directory that is not walked, with everything inside it that can be listed.
+void CountUnwalkedDirectory(DirListing& parent, const DirEntry& entry, Partner partner) {
+    {
+        DirListing unwalked(parent, entry.name);
+        CountUnwalkedTree(unwalked, partner);
+    }
+    CountDirectoryDone(partner);
+}
+
 void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix);
 
-// One directory pair: the lists move to it, its entries are walked, and it counts as done.
+// One directory pair: the lists move to it, its entries are walked, and it counts as done. A
+// left directory that cannot be listed, or whose listing fails part-way, is named in the error
+// log; its own line still follows, since its facts are known.
 // Each level opens from its parent's descriptors, so neither the depth of the tree nor the
 // length of its paths matters; full paths are built only for what is shown and logged.
 template <class OpenLeft, class OpenRight>
@@ -50,51 +85,70 @@ void WalkPair(const std::string& leftShown, const std::string& rightShown,
     ShowDirectories(leftShown, rightShown);
     const std::string left = WithSeparator(leftShown);
     const std::string right = WithSeparator(rightShown);
+    bool unread = false;
     {
         DirListing listing = openLeft();
         Directory rightDir = openRight();
         CompareEntries(listing, rightDir, relPrefix);
+        unread = listing.Error() != 0;
     }
+    if (unread)
+        ReportUnread(left);
     ++RunState.DirsDone;
     ShowCounters();
     ShowDirectories(left, right);
 }
 
-// One left entry, paired with the right entry of its name: the walk's five cases, in order.
+// One left entry, paired with the right entry of its name: the walk's cases, in order.
 void CompareEntry(DirListing& left, Directory& right, const std::string& relPrefix,
                   const DirEntry& entry) {
     ShowCurrentName(entry.name);
     DirEntry partner;
-    const bool found = right.LookUp(entry.name, partner);
+    const Lookup lookup = right.LookUp(entry.name, partner);
+    const bool directory = IsDirectory(entry);
+    const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
     const std::string leftPath = left.path() + entry.name;
     const std::string rightPath = right.path() + entry.name;
-    std::string rel = relPrefix + PathSeparator + entry.name;
+    const std::string rel = relPrefix + PathSeparator + entry.name; // a pair's, for its entries
     CompareFlags flags = 0;
-    if (!found && IsDirectory(entry)) {
-        {
-            DirListing missing(left, entry.name);
-            CountMissingTree(missing);
+    if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
+        ReportUnread(rightPath + ending);
+        if (directory) {
+            CountUnwalkedDirectory(left, entry, Partner::Unknown);
+        } else {
+            CountFileDone(entry);
+            ShowProgress();
         }
-        CountMissingDirectory();
+        flags = cfIOError;
+    } else if (lookup.outcome == LookupOutcome::NoSuchName) {
+        if (directory) {
+            CountUnwalkedDirectory(left, entry, Partner::Missing);
+        } else {
+            ++RunState.FilesNotFound;
+            CountFileDone(entry);
+            ShowProgress();
+        }
         flags = cfNotFound;
-        rel += PathSeparator;
-    } else if (!found) {
-        CountMissingFile(entry);
-        flags = cfNotFound;
-    } else if (IsDirectory(entry) && IsDirectory(partner)) {
+    } else if (!FactsKnown(entry)) { // nothing to compare it on, and not to be entered
+        ReportUnread(leftPath + ending);
+        if (directory)
+            ++RunState.DirsDone;
+        else
+            CountFileDone(entry); // 0 bytes: its size is unknown
+        ShowCounters();
+        flags = cfIOError;
+    } else if (directory && IsDirectory(partner)) {
         WalkPair(
             leftPath, rightPath, rel, [&] { return DirListing(left, entry.name); },
             [&] { return Directory(right, entry.name); });
         flags = CompareDirTimes(entry, partner);
-        rel += PathSeparator;
-    } else if (IsDirectory(entry)) { // shadowed by a right file: not walked
-        CountMissingDirectory();
+    } else if (directory) { // shadowed by a right file: its contents are missing
+        CountUnwalkedDirectory(left, entry, Partner::Missing);
         flags = cfNotFound;
-        rel += PathSeparator;
     } else {
         flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath}});
     }
-    LogResult(rel, flags);
+    LogResult(rel + ending, flags);
 }
 
 // The entries of one open directory pair, each paired, counted, compared and logged.

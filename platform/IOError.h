@@ -7,7 +7,8 @@
 std::string SystemErrorText(int code);
 
 // A failed file operation that ends what it was part of: a run, a start, a list move.
-// what() is the operating system's own description of the error, as the user sees it.
+// what() is what the user reads: the full path of what failed, then the operating system's own
+// description of the error ("/home/ana/talvo.log: Permission denied").
 class IOError : public std::runtime_error {
 public:
     IOError(int code, std::string path);

@@ -12,9 +12,26 @@
 #include <string>
 
 // Packs a time (seconds since 1970-01-01 UTC) into the 32-bit date and time format: year-1980 in
-// bits 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds/2 0-4. Local time; years
-// outside 1980..2107 clamp to the nearest end of the range.
+// bits 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds/2 0-4. Local time, with
+// the one offset from UTC that FixLocalTimeOffset took; years outside 1980..2107 clamp to the
+// nearest end of the range.
 uint32_t PackLocalTime(int64_t seconds);
+// Takes the local zone's offset from UTC as it is now, for every PackLocalTime until the next call
+// (the first PackLocalTime takes it if nothing did). A run takes it once at its start, so that all
+// its times are packed alike: two times an hour apart across a change of daylight saving time
+// never read as one, nor change their order.
+void FixLocalTimeOffset();
+
+// How a lookup ended.
+enum class LookupOutcome {
+    Found,      // the entry's facts are filled in
+    NoSuchName, // the directory holds no entry of that name
+    Failed,     // the name could not be looked up (a directory that cannot be searched, ...)
+};
+struct Lookup {
+    LookupOutcome outcome;
+    int error = 0; // the system's code, for Failed
+};
 
 // A directory held open by the system: names inside it are looked up and opened relative to it,
 // so that a directory whose full path is longer than the system takes works like any other. Its
@@ -44,9 +61,9 @@ public:
     const std::string& path() const { return path_; }
     // False when the directory could not be opened, or has gone since.
     bool IsOpen() const;
-    // Looks up one exact name in this directory (no pattern matching). False when there is no
-    // entry of that name or it cannot be reached, for whatever reason.
-    bool LookUp(const std::string& name, DirEntry& entry);
+    // Looks up one exact name in this directory (no pattern matching); fills entry when found.
+    // A link is looked up as what it leads to, or as itself where that cannot be reached.
+    Lookup LookUp(const std::string& name, DirEntry& entry);
 
     struct Native; // the system's own state of an open directory
 
@@ -55,6 +72,7 @@ protected:
     Directory(const std::string& path, Use use);
     Directory(Directory& parent, const std::string& name, Use use);
     Native& native() { return *native_; }
+    const Native& native() const { return *native_; }
 
 private:
     friend class ReadOnlyFile; // opens files relative to the directory
@@ -72,16 +90,19 @@ public:
     ~DirListing() override;
 
     // Fills entry with the next entry; false once the listing has no more, or once the system
-    // failed to give the next one (ListingError then says why).
+    // failed to give the next one (Error then says why).
     bool Next(DirEntry& entry);
-    // The system's code of the failure that ended the listing early; 0 while there was none.
-    int ListingError() const { return listingError_; }
+    // Why the listing yields less than the directory holds: the system's code of the failure to
+    // open the directory, or to give its next entry; 0 while neither happened. A cycle that is
+    // cut short is no failure.
+    int Error() const;
 
 private:
     void Enter();                 // ends a cycle, else joins the listings open on this thread
     DirListing* outer_ = nullptr; // the listing open further up on this thread
     bool entered_ = false;
-    int listingError_ = 0;
+    int nextError_ = 0; // why the system gave no next entry
+    int yielded_ = 0;   // entries given so far, for the fault seam
 };
 
 // Throws IOError unless path names an existing directory (its contents need not be readable).
@@ -114,13 +135,17 @@ private:
     std::string path_; // for the error that names it
 };
 
-// Creates the file, or cuts an existing one to zero length. Throws IOError.
+// Creates the file, or cuts an existing one to zero length. Throws IOError. Never waits: a FIFO
+// that no program reads fails at once.
 void CreateLogFile(const std::string& name);
 // Appends bytes to a file that must exist already: one open, one write, one close. Throws IOError.
 void AppendToLogFile(const std::string& name, const std::string& bytes);
 
+// The fault seam, for tests of what a failing disk does; the program itself never sets a fault.
 // Makes the n-th read or close from now on (1 = the next one) fail with the given system error
-// code, for tests of what a failing disk does. n = 0 clears the fault. The program itself never
-// sets one.
+// code; n = 0 clears the fault.
 void SetReadFault(int n, int error);
 void SetCloseFault(int n, int error);
+// Makes the listing of the directory at path (as Directory::path() gives it) fail with error once
+// it has given `after` entries; an empty path clears the fault.
+void SetListingFault(const std::string& path, int after, int error);

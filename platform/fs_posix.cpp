@@ -9,6 +9,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,25 @@ int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
         return 0;
     return countdown.fetch_sub(1) == 1 ? error.load() : 0;
 }
+
+// The listing fault: which directory, after how many entries, with what error. Set by a test
+// between runs; listingFaultSet makes the check one relaxed load when there is none.
+std::atomic<bool> listingFaultSet{false};
+std::mutex listingFaultMutex;
+std::string listingFaultPath;
+int listingFaultAfter = 0;
+int listingFaultError = 0;
+
+int ListingFault(const std::string& path, int yielded) {
+    if (!listingFaultSet.load(std::memory_order_relaxed))
+        return 0;
+    std::lock_guard lock(listingFaultMutex);
+    return path == listingFaultPath && yielded >= listingFaultAfter ? listingFaultError : 0;
+}
+
+// The one offset from UTC of every packed time, in seconds east.
+std::atomic<bool> offsetFixed{false};
+std::atomic<int64_t> localOffset{0};
 
 thread_local DirListing* innermostListing = nullptr;
 
@@ -93,35 +113,65 @@ void FillEntry(DirEntry& entry, const struct stat& st) {
         entry.attr |= HiddenAttribute;
     entry.time = PackLocalTime(st.st_mtime);
     entry.regular = S_ISREG(st.st_mode);
+    entry.factsError = 0;
 }
 
 // An entry whose facts cannot be had (a directory that may be read but not searched): its name
 // still counts, with the kind the listing gives and nothing else, so that it is reported rather
 // than passed over.
-void FillUnknownEntry(DirEntry& entry, unsigned char type) {
+void FillUnknownEntry(DirEntry& entry, unsigned char type, int error) {
     entry.attr = type == DT_DIR ? DirectoryAttribute : ArchiveAttribute;
     entry.sizeHigh = entry.sizeLow = 0;
     entry.time = 0;
     entry.regular = type == DT_REG;
+    entry.factsError = error;
 }
 
 // Facts of the entry a link leads to; of the link itself where its target cannot be reached.
-bool StatEntry(int dirfd, const char* name, struct stat& st) {
-    return fstatat(dirfd, name, &st, 0) == 0 || fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+// 0, or the errno of why there are none.
+int StatEntry(int dirfd, const char* name, struct stat& st) {
+    if (fstatat(dirfd, name, &st, 0) == 0)
+        return 0;
+    if (errno != ENOENT && errno != ELOOP) // a link whose target is gone, or a loop of links
+        return errno;
+    return fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+// The errors that say a name is not there (a component that is no directory included).
+bool IsNoSuchName(int error) {
+    return error == ENOENT || error == ENOTDIR;
 }
 
 } // namespace
 
+void FixLocalTimeOffset() {
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localOffset.store(localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0);
+    offsetFixed.store(true);
+}
+
 uint32_t PackLocalTime(int64_t seconds) {
-    const auto t = static_cast<time_t>(seconds);
+    constexpr uint32_t First = (1u << 21) | (1u << 16); // 1980-01-01 00:00:00
+    constexpr uint32_t Last = (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) |
+                              29u; // 2107-12-31 23:59:58
+    if (!offsetFixed.load(std::memory_order_relaxed))
+        FixLocalTimeOffset();
+    // Far outside the range the sum could overflow; the range is clamped to anyway.
+    constexpr int64_t Far = int64_t(1) << 40;
+    if (seconds < -Far)
+        return First;
+    if (seconds > Far)
+        return Last;
+    const auto t = static_cast<time_t>(seconds + localOffset.load(std::memory_order_relaxed));
     struct tm tm {};
-    if (localtime_r(&t, &tm) == nullptr)
-        return t < 0 ? (1u << 21) | (1u << 16) : 0xFF9FBF7Du;
+    if (gmtime_r(&t, &tm) == nullptr)
+        return t < 0 ? First : Last;
     int year = tm.tm_year + 1900;
-    if (year < 1980) // 1980-01-01 00:00:00
-        return (1u << 21) | (1u << 16);
-    if (year > 2107) // 2107-12-31 23:59:58
-        return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+    if (year < 1980)
+        return First;
+    if (year > 2107)
+        return Last;
     int second = tm.tm_sec > 59 ? 59 : tm.tm_sec; // a leap second stays within its minute
     return (static_cast<uint32_t>(year - 1980) << 25) |
            (static_cast<uint32_t>(tm.tm_mon + 1) << 21) |
@@ -155,6 +205,7 @@ struct Directory::Native {
     bool listed = false;   // the stream was opened once
     long resumeAt = 0;     // the stream's position when it was parked
     int lostError = 0;     // why a parked listing could not be reopened, 0 while it could
+    int openError = 0;     // why the directory could not be opened at first, 0 if it was
     dev_t dev = 0;
     ino_t ino = 0;
 
@@ -278,14 +329,18 @@ Directory::Directory(Directory& parent, const std::string& name)
 
 Directory::Directory(const std::string& path, Use use)
     : path_(WithSeparator(path)), native_(std::make_unique<Native>(path_, use)) {
-    native_->Hold(OpenAnyLength(path_, OpenFlags(use == Use::Listing)));
+    const int fd = OpenAnyLength(path_, OpenFlags(use == Use::Listing));
+    native_->openError = fd < 0 ? errno : 0;
+    native_->Hold(fd);
 }
 
 Directory::Directory(Directory& parent, const std::string& name, Use use)
     : path_(parent.path() + name + PathSeparator), native_(std::make_unique<Native>(path_, use)) {
-    int parentFd = parent.native_->ReopenIfParked();
-    native_->Hold(parentFd < 0 ? -1
-                               : openat(parentFd, name.c_str(), OpenFlags(use == Use::Listing)));
+    const int parentFd = parent.native_->ReopenIfParked();
+    const int fd =
+        parentFd < 0 ? -1 : openat(parentFd, name.c_str(), OpenFlags(use == Use::Listing));
+    native_->openError = fd >= 0 ? 0 : parentFd < 0 ? ENOENT : errno;
+    native_->Hold(fd);
 }
 
 Directory::~Directory() {
@@ -297,14 +352,16 @@ bool Directory::IsOpen() const {
     return native_->state != Native::State::Gone;
 }
 
-bool Directory::LookUp(const std::string& name, DirEntry& entry) {
+Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
     struct stat st {};
-    int dirFd = native_->ReopenIfParked();
-    if (dirFd < 0 || !StatEntry(dirFd, name.c_str(), st))
-        return false;
+    const int dirFd = native_->ReopenIfParked();
+    int error = dirFd < 0 ? (native_->openError != 0 ? native_->openError : ENOENT)
+                          : StatEntry(dirFd, name.c_str(), st);
+    if (error != 0)
+        return {IsNoSuchName(error) ? LookupOutcome::NoSuchName : LookupOutcome::Failed, error};
     entry.name = name;
     FillEntry(entry, st);
-    return true;
+    return {LookupOutcome::Found};
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -335,6 +392,10 @@ DirListing::~DirListing() {
         innermostListing = outer_;
 }
 
+int DirListing::Error() const {
+    return nextError_ != 0 ? nextError_ : native().openError;
+}
+
 bool DirListing::Next(DirEntry& entry) {
     for (;;) {
         DIR* d = native().ListingStream();
@@ -343,20 +404,25 @@ bool DirListing::Next(DirEntry& entry) {
                 throw IOError(native().lostError, path());
             return false;
         }
+        if (int fault = ListingFault(path(), yielded_)) {
+            nextError_ = fault;
+            return false;
+        }
         errno = 0;
         struct dirent* e = readdir(d);
         if (e == nullptr) {
-            listingError_ = errno; // 0 at the end of the listing
+            nextError_ = errno; // 0 at the end of the listing
             return false;
         }
         struct stat st {};
         entry.name.assign(e->d_name);
-        if (StatEntry(dirfd(d), e->d_name, st))
+        if (int error = StatEntry(dirfd(d), e->d_name, st); error == 0)
             FillEntry(entry, st);
-        else if (errno == ENOENT)
+        else if (IsNoSuchName(error))
             continue; // vanished since it was listed
         else
-            FillUnknownEntry(entry, e->d_type);
+            FillUnknownEntry(entry, e->d_type, error);
+        ++yielded_;
         return true;
     }
 }
@@ -443,8 +509,28 @@ void ReadOnlyFile::Close() {
         throw IOError(fault, path_);
 }
 
+namespace {
+
+// Opens a log without waiting: a FIFO that no program reads fails at once (ENXIO) instead of
+// waiting for a reader. Writes then block as usual, so that a slow reader loses nothing.
+int OpenLog(const std::string& name, int flags) {
+    int fd = open(name.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+        const int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+} // namespace
+
 void CreateLogFile(const std::string& name) {
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    int fd = OpenLog(name, O_CREAT | O_TRUNC);
     if (fd < 0)
         throw IOError(errno, name);
     if (close(fd) != 0 && errno != EINTR)
@@ -452,7 +538,7 @@ void CreateLogFile(const std::string& name) {
 }
 
 void AppendToLogFile(const std::string& name, const std::string& bytes) {
-    int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    int fd = OpenLog(name, O_APPEND);
     if (fd < 0)
         throw IOError(errno, name);
     size_t done = 0;
@@ -479,4 +565,12 @@ void SetReadFault(int n, int error) {
 void SetCloseFault(int n, int error) {
     closeFaultError.store(error);
     closeFaultCountdown.store(n);
+}
+
+void SetListingFault(const std::string& path, int after, int error) {
+    std::lock_guard lock(listingFaultMutex);
+    listingFaultPath = path;
+    listingFaultAfter = after;
+    listingFaultError = error;
+    listingFaultSet.store(!path.empty());
 }

@@ -8,3 +8,7 @@ extern const char PathSeparator;
 
 // path with the separator appended, unless it already ends in one (a root stays as it is).
 std::string WithSeparator(const std::string& path);
+
+// path as a full path: a relative one is taken from the current directory. For what a message
+// names; nothing is looked up.
+std::string FullPath(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
@@ -34,7 +35,9 @@ std::string LogText(const std::string& bytes) {
     std::string text;
     text.reserve(bytes.size());
     for (unsigned char c : bytes) {
-        if (c < 0x20 || c == 0x7F) {
+        // Where the backslash is no separator, a name may hold one: it is escaped too, so that
+        // every escaped name reads back to exactly one name.
+        if (c < 0x20 || c == 0x7F || (c == '\\' && PathSeparator != '\\')) {
             text += '\\';
             text += static_cast<char>('0' + (c >> 6));
             text += static_cast<char>('0' + ((c >> 3) & 7));

@@ -21,5 +21,6 @@ void LogReadError(int32_t code, const std::string& path);
 std::string StatusColumn(CompareFlags flags);
 
 // A name or path as a log line carries it: control bytes (below 0x20, and 0x7F) become a
-// backslash and three octal digits, so that no name can split or forge a line.
+// backslash and three octal digits, so that no name can split or forge a line, and so does a
+// backslash where it is no separator ("\134"), so that each escaped name reads back to one name.
 std::string LogText(const std::string& bytes);

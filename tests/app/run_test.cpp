@@ -79,18 +79,18 @@ private slots:
         QTest::newRow("FULL COMPARE") << false << false
                                       << "Edit5=7 Edit6=2 Edit7=1 Edit8=0 Edit9=13 Edit10=0 "
                                          "Edit11=2 Edit12=2 Edit13=0 Edit14=0 Edit15=1 "
-                                         "Edit16=21 Edit17=3"
+                                         "Edit16=26 Edit17=3"
                                       << 0;
         QTest::newRow("QUICK COMPARE") << true << false
                                        << "Edit5=7 Edit6=3 Edit7=0 Edit8=0 Edit9=13 Edit10=0 "
                                           "Edit11=2 Edit12=2 Edit13=0 Edit14=0 Edit15=1 "
-                                          "Edit16=21 Edit17=3"
+                                          "Edit16=26 Edit17=3"
                                        << 0;
         QTest::newRow("FULL COMPARE, counted first")
             << false << true
             << "Edit5=7 Edit6=2 Edit7=1 Edit8=7 Edit9=13 Edit10=26 Edit11=2 Edit12=2 Edit13=0 "
-               "Edit14=3 Edit15=1 Edit16=21 Edit17=3"
-            << 81;
+               "Edit14=3 Edit15=1 Edit16=26 Edit17=3"
+            << 100;
     }
 
     // One click, one run to its end: the logs byte for byte and the boxes as the run left them.
@@ -131,18 +131,22 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::addColumn<QString>("logAfter"); // what talvo.log and talvo.err then hold
         QTest::addColumn<QString>("errAfter");
+        QTest::addColumn<QString>("failed"); // the log the box names; "" for an empty name
         QTest::newRow("log folder missing") << "missing/talvo.log"
                                             << "talvo.err"
                                             << "kept"
-                                            << "kept";
+                                            << "kept"
+                                            << "missing/talvo.log";
         QTest::newRow("empty Log File box") << ""
                                             << "talvo.err"
                                             << "kept"
-                                            << "kept";
+                                            << "kept"
+                                            << "";
         QTest::newRow("error log folder missing") << "talvo.log"
                                                   << "missing/talvo.err"
                                                   << ""
-                                                  << "kept";
+                                                  << "kept"
+                                                  << "missing/talvo.err";
     }
 
     // No run starts: the box tells why, and the window is as it was but for the gauge.
@@ -151,6 +155,7 @@ private slots:
         QFETCH(QString, err);
         QFETCH(QString, logAfter);
         QFETCH(QString, errAfter);
+        QFETCH(QString, failed);
         Trees t;
         QtForm1& f = *shown_->form;
         Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
@@ -166,7 +171,10 @@ private slots:
         f.Edit4->setText(QString::fromStdString(folder) + err);
 
         QTest::mouseClick(f.Button1, Qt::LeftButton);
-        QCOMPARE(shown_->boxes->texts, QStringList{"No such file or directory"});
+        // The box names the log that failed.
+        const QString named =
+            failed.isEmpty() ? QString("(an empty name)") : QString::fromStdString(folder) + failed;
+        QCOMPARE(shown_->boxes->texts, QStringList{named + ": No such file or directory"});
         QVERIFY2(shown_->boxes->pointerNormalEachTime, "the busy pointer showed with the box");
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
@@ -256,7 +264,11 @@ private slots:
         SetReadFault(1, EIO);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button1->isEnabled() && f.Button2->isEnabled(), RunTimeout);
-        QCOMPARE(shown_->boxes->texts, QStringList{"Input/output error"});
+        // The first read is of the first pair of equal size the walk meets.
+        QCOMPARE(shown_->boxes->texts.size(), 1);
+        QVERIFY2(shown_->boxes->texts[0].startsWith(QString::fromStdString(t.left.root() + "/")) &&
+                     shown_->boxes->texts[0].endsWith(": Input/output error"),
+                 qPrintable(shown_->boxes->texts[0]));
         QCOMPARE(shown_->completions->count, 1);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(CounterBoxes(f), RunStateAsBoxes());

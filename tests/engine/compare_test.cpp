@@ -79,17 +79,17 @@ const PairCase pairCases[] = {
     {"In2043AgainstIn2044", File("hello", In2043), File("hello", In2044), false, "  O  ./f\r\n", "",
      "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
     {"LeftLarger", File("hello!"), File("hello"), false, ">    ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"LeftSmaller", File("hell"), File("hello"), false, "<    ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=4 DirsDone=1 FilesDiffAttr=1"},
     {"LeftLargerAndNewer", File("hello!", T + 2), File("hello"), false, "> N  ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"LeftLargerAndOlder", File("hello!"), File("hello", T + 2), false, "> O  ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"LeftSmallerAndNewer", File("hell", T + 2), File("hello"), false, "< N  ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=4 DirsDone=1 FilesDiffAttr=1"},
     {"LeftSmallerAndOlder", File("hell"), File("hello", T + 2), false, "< O  ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=4 DirsDone=1 FilesDiffAttr=1"},
     {"ContentsDiffer", File("hello"), File("jello"), false, "<>   ./f\r\n", "",
      "FilesDone=1 BytesDone=5 DirsDone=1 FilesDifferent=1 BytesCompared=5"},
     {"ContentsDifferLeftNewer", File("hello", T + 2), File("jello"), false, "<>N  ./f\r\n", "",
@@ -98,7 +98,7 @@ const PairCase pairCases[] = {
      "FilesDone=1 BytesDone=5 DirsDone=1 FilesDifferent=1 FilesDiffAttr=1 BytesCompared=5"},
     {"FirstBlockDiffersReadingStopsThere", File(Blocks(40000, 0)), File(Blocks(40000)), false,
      "<>   ./f\r\n", "",
-     "FilesDone=1 BytesDone=16384 DirsDone=1 FilesDifferent=1 BytesCompared=16384"},
+     "FilesDone=1 BytesDone=40000 DirsDone=1 FilesDifferent=1 BytesCompared=16384"},
     {"LastBlockDiffers", File(Blocks(40000, 39999)), File(Blocks(40000)), false, "<>   ./f\r\n", "",
      "FilesDone=1 BytesDone=40000 DirsDone=1 FilesDifferent=1 BytesCompared=40000"},
     {"ExactlyOneBlockEqual", File(Blocks(16384)), File(Blocks(16384)), false, "", "",
@@ -109,7 +109,7 @@ const PairCase pairCases[] = {
     {"QuickNeverWritesContentsDiffer", File("hello", T + 2), File("jello"), true, "  N  ./f\r\n",
      "", "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
     {"QuickSizesDiffer", File("hello!"), File("jello"), true, ">    ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"BothOpensFail", Fifo(), Fifo(), false, "IOerr./f\r\n", L_ERR + R_ERR,
      "FilesDone=1 DirsDone=1 IOErrors=1"},
     {"LeftOpenFailsAndItsTimeBitIsDropped", DanglingLink("abcde", T + 2), File("12345"), false,
@@ -122,7 +122,7 @@ const PairCase pairCases[] = {
      "FilesDone=1 BytesDone=5 DirsDone=1 IOErrors=1"},
     // Were the link opened, it would fail: a pair of other sizes is never opened.
     {"SizesDifferNeitherIsOpened", DanglingLink("abcdef"), File("12345"), false, ">    ./f\r\n", "",
-     "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
 };
 
 class PairCases : public testing::TestWithParam<PairCase> {};
@@ -172,14 +172,18 @@ const PassCase passCases[] = {
      false,
      {"counters", "gauge 82", "counters", "gauge 100", "counters", "gauge 100", "counters",
       "gauge 100"}},
-    {"FirstBlockDiffers", File(Blocks(20000, 0)), File(Blocks(20000)), false,
-     Repeat(2, {"counters", "gauge 82"})},
+    // The pair's own display counts the bytes it did not need to read as done.
+    {"FirstBlockDiffers",
+     File(Blocks(20000, 0)),
+     File(Blocks(20000)),
+     false,
+     {"counters", "gauge 82", "counters", "gauge 100"}},
     {"QuickMakesOnePass", File(Blocks(16384)), File(Blocks(16384)), true,
      Repeat(2, {"counters", "gauge 100"})},
     // Nothing to count, so the gauge is never moved.
     {"TwoEmptyFiles", File(""), File(""), false, Repeat(2, {"counters"})},
-    // No pass at all.
-    {"SizesDiffer", File("hello!"), File("hello"), false, {"counters", "gauge 0"}},
+    // No pass at all; the left file's listed size is done.
+    {"SizesDiffer", File("hello!"), File("hello"), false, {"counters", "gauge 100"}},
     // The failed open shows the counters with the left size done, then the pair is counted.
     {"LeftCannotBeOpened",
      DanglingLink("abcde"),
@@ -207,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Compare, PassCases, testing::ValuesIn(passCases),
 
 // A left file that changes between its listing and its reading: the listed sizes are equal,
 // the two reads are not, and a pass whose reads differ in length counts as different contents.
+// Bytes Done takes the listed size, whatever was read.
 struct ChangedCase {
     const char* name;
     std::string contents; // of the left file, written just as the pair's name is shown
@@ -214,9 +219,9 @@ struct ChangedCase {
 };
 
 const ChangedCase changedCases[] = {
-    {"LeftGrew", "hello!!!", "FilesDone=1 BytesDone=8 DirsDone=1 FilesDifferent=1 BytesCompared=8"},
+    {"LeftGrew", "hello!!!", "FilesDone=1 BytesDone=5 DirsDone=1 FilesDifferent=1 BytesCompared=8"},
     {"LeftShrankToAnEqualStart", "hel",
-     "FilesDone=1 BytesDone=3 DirsDone=1 FilesDifferent=1 BytesCompared=3"},
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDifferent=1 BytesCompared=3"},
 };
 
 class ChangedCases : public testing::TestWithParam<ChangedCase> {};

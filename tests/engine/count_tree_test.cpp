@@ -5,6 +5,7 @@
 #include "tests/support/Listed.h"
 #include "tests/support/SnapshotWindow.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/Unprivileged.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -111,18 +112,34 @@ TEST(CountTree, Totals) {
     }
 }
 
-TEST(CountTree, AnUnreadableSubdirectoryCountsOnce) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, where permissions do not stop a listing; the same "
-                        "case is made with a link cycle in CountTree.Totals";
+// A subdirectory that cannot be listed counts once and adds nothing; one whose facts cannot be
+// read (in a directory that can be listed but not searched) counts once and is not entered.
+TEST(CountTree, WhatCannotBeListedCountsAsTheWalkCountsIt) {
     TempTree t;
     t.dir("locked");
     t.file("locked/inside", "12345");
+    t.dir("listable");
+    t.file("listable/inside", "12345");
+    t.dir("listable/sub");
+    t.file("listable/sub/deeper", "12345");
     ASSERT_EQ(chmod(t.path("locked").c_str(), 0), 0);
-    RecordingWindow window;
-    ZeroTotals();
-    CountTree(t.root());
-    EXPECT_EQ(TotalsText(), Totals(0, 0, 2));
+    ASSERT_EQ(chmod(t.path("listable").c_str(), 0444), 0);
+    const UnprivilegedRun run = AsUnprivilegedUser({&t}, [&] {
+        RecordingWindow window;
+        ZeroTotals();
+        try {
+            CountTree(t.root());
+        } catch (const std::exception& e) {
+            return std::string("failed: ") + e.what();
+        }
+        return TotalsText();
+    });
+    chmod(t.path("locked").c_str(), 0755);
+    chmod(t.path("listable").c_str(), 0755);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    // The top, locked, listable and sub; the one file whose size is unknown adds no bytes.
+    EXPECT_EQ(run.report, Totals(1, 0, 4));
 }
 
 // The left list moves to each directory when its counting begins and again when it ends, both

@@ -1,5 +1,6 @@
 // Names are bytes from the listing to the logs. A control byte is written as a backslash and
-// three octal digits, so that no name can split or forge a line; every other byte as it is.
+// three octal digits, so that no name can split or forge a line, and so is the backslash itself,
+// so that each written name reads back to one name; every other byte as it is.
 // Lookups match the exact name: "*" and "?" are plain characters.
 
 #include "tests/support/RunCase.h"
@@ -13,12 +14,19 @@ struct NameCase {
 };
 
 const NameCase nameCases[] = {
-    {"Newline", "a\nb", "a\\012b"},        {"Tab", "a\tb", "a\\011b"},
-    {"CarriageReturn", "a\rb", "a\\015b"}, {"Escape", "\x1b[31mred", "\\033[31mred"},
-    {"Delete", "a\x7f", "a\\177"},         {"NotUtf8", "\xff\xfe\x80", "\xff\xfe\x80"},
-    {"Latin1", "caf\xe9", "caf\xe9"},      {"Star", "a*", "a*"},
-    {"QuestionMark", "a?", "a?"},          {"LeadingDash", "-rf", "-rf"},
-    {"Backslash", "a\\b", "a\\b"},         {"Blanks", " a b ", " a b "},
+    {"Newline", "a\nb", "a\\012b"},
+    {"Tab", "a\tb", "a\\011b"},
+    {"CarriageReturn", "a\rb", "a\\015b"},
+    {"Escape", "\x1b[31mred", "\\033[31mred"},
+    {"Delete", "a\x7f", "a\\177"},
+    {"NotUtf8", "\xff\xfe\x80", "\xff\xfe\x80"},
+    {"Latin1", "caf\xe9", "caf\xe9"},
+    {"Star", "a*", "a*"},
+    {"QuestionMark", "a?", "a?"},
+    {"LeadingDash", "-rf", "-rf"},
+    {"BackslashAndDigits", "a\\011b", "a\\134011b"},
+    {"Backslash", "a\\b", "a\\134b"},
+    {"Blanks", " a b ", " a b "},
 };
 
 class Names : public testing::TestWithParam<NameCase> {};

@@ -35,14 +35,22 @@ struct ReadFaultCase {
     std::vector<std::string> events; // after "name big"
 };
 
-const std::string EIOText = "Input/output error";
+// The failure as it is shown: the file's full path, then the system's words.
+const std::string LeftEIO = "{L}/d/big: Input/output error";
+const std::string RightEIO = "{R}/d/big: Input/output error";
 
 const ReadFaultCase readFaultCases[] = {
-    {"LeftReadOfTheFirstPass", 1, 0, {"error " + EIOText}},
-    {"RightReadOfTheFirstPass", 2, 0, {"error " + EIOText}},
-    {"LeftReadOfTheSecondPass", 3, Block, {"counters", "error " + EIOText}},
-    {"RightReadOfTheSecondPass", 4, Block, {"counters", "error " + EIOText}},
+    {"LeftReadOfTheFirstPass", 1, 0, {"error " + LeftEIO}},
+    {"RightReadOfTheFirstPass", 2, 0, {"error " + RightEIO}},
+    {"LeftReadOfTheSecondPass", 3, Block, {"counters", "error " + LeftEIO}},
+    {"RightReadOfTheSecondPass", 4, Block, {"counters", "error " + RightEIO}},
 };
+
+std::vector<std::string> Expanded(const RunCase& c, std::vector<std::string> texts) {
+    for (std::string& text : texts)
+        text = c.Expand(text);
+    return texts;
+}
 
 class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
 
@@ -57,8 +65,8 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     SetReadFault(rc.read, EIO);
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
-    EXPECT_EQ(c.EventsAfter("name big"), rc.events);
+    EXPECT_EQ(outcome.errors, Expanded(c, {rc.events.back().substr(6)}));
+    EXPECT_EQ(c.EventsAfter("name big"), Expanded(c, rc.events));
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(c.Err(), "");
     const std::string bytes = std::to_string(rc.bytesCompared);
@@ -80,11 +88,12 @@ TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
     int descriptors = OpenDescriptors();
     SetCloseFault(GetParam(), EIO);
     RunResult outcome = c.Run();
+    const std::string failure = c.Expand(GetParam() == 1 ? LeftEIO : RightEIO);
     EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{EIOText});
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name big"),
               (std::vector<std::string>{"counters", "counters", "counters", "counters",
-                                        "error " + EIOText}));
+                                        "error " + failure}));
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(NonZeroCounters(), "BytesDone=49152 BytesCompared=49152");
     EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -104,12 +113,16 @@ struct StartFailureCase {
 };
 
 const StartFailureCase startFailureCases[] = {
-    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", "No such file or directory", "old",
+    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", "{log}: No such file or directory",
+     "old", "old"},
+    {"ResultLogIsADirectory", "folder", "talvo.err", "{log}: Is a directory", "old", "old"},
+    {"ResultLogNameEmpty", "", "talvo.err", "(an empty name): No such file or directory", "old",
      "old"},
-    {"ResultLogIsADirectory", "folder", "talvo.err", "Is a directory", "old", "old"},
-    {"ResultLogNameEmpty", "", "talvo.err", "No such file or directory", "old", "old"},
-    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", "No such file or directory", "",
-     "old"},
+    // A FIFO that no program reads fails at once instead of freezing the start.
+    {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", "{log}: No such device or address",
+     "old", "old"},
+    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err",
+     "{err}: No such file or directory", "", "old"},
 };
 
 class StartFailure : public testing::TestWithParam<StartFailureCase> {};
@@ -121,6 +134,7 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     RunCase c;
     c.left.file("x", "1");
     c.logs.dir("folder");
+    c.logs.fifo("fifo");
     Write(c.logs.path("talvo.log"), "old");
     Write(c.logs.path("talvo.err"), "old");
     auto name = [&](const char* n) { return *n ? c.logs.path(n) : std::string(); };
@@ -136,7 +150,11 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
                       [&](TThread&) { ++completions; });
         ADD_FAILURE() << "StartRun did not throw";
     } catch (const IOError& e) {
-        EXPECT_STREQ(e.what(), sc.description);
+        std::string description = sc.description;
+        for (auto [from, to] : {std::pair{"{log}", sc.logName}, std::pair{"{err}", sc.errName}})
+            if (size_t at = description.find(from); at != std::string::npos)
+                description.replace(at, 5, c.logs.path(to));
+        EXPECT_EQ(e.what(), description);
     }
     EXPECT_FALSE(runs.HoldsWorker());
     EXPECT_FALSE(runs.Active());
@@ -149,6 +167,36 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
 
 INSTANTIATE_TEST_SUITE_P(Run, StartFailure, testing::ValuesIn(startFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A directory without a name would be taken as the root of the file system: the start is refused
+// before anything changes, the logs included.
+TEST(Run, ADirectoryWithoutANameIsRefused) {
+    RunCase c;
+    Write(c.logs.path("talvo.log"), "old");
+    for (const CounterInfo& counter : CounterTable)
+        RunState.*counter.member = 0;
+    RunState.FilesDone = 7; // left from an earlier run
+    CallLoop loop;
+    RunOwner runs(loop);
+    const std::pair<std::string, std::string> pairs[] = {{"", c.right.root()}, {c.left.root(), ""}};
+    for (const auto& [left, right] : pairs) {
+        try {
+            runs.StartRun({.countFirst = true,
+                           .leftDir = left,
+                           .rightDir = right,
+                           .logName = c.window.LogName(),
+                           .errName = c.window.ErrorLogName()},
+                          [](TThread&) {});
+            ADD_FAILURE() << "StartRun did not refuse";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), left.empty() ? "The directory to compare has no name"
+                                                : "The directory to compare with has no name");
+        }
+        EXPECT_FALSE(runs.HoldsWorker());
+        EXPECT_EQ(c.Log(), "old");
+        EXPECT_EQ(NonZeroCounters(), "FilesDone=7");
+    }
+}
 
 // The second run starts from zero and empty logs; the I/O status stays set once an error line
 // has been written.
@@ -216,10 +264,10 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
             gc.act(c);
     };
     RunResult outcome = c.Run();
+    const std::string failure = c.logs.path(gc.gone) + ": No such file or directory";
     EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
-    EXPECT_EQ(c.EventsAfter("name x"),
-              (std::vector<std::string>{"counters", "error No such file or directory"}));
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
+    EXPECT_EQ(c.EventsAfter("name x"), (std::vector<std::string>{"counters", "error " + failure}));
     EXPECT_EQ(c.logs.read(gc.gone), "<missing>");
 }
 
@@ -237,7 +285,8 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
     };
     RunState.LastIOStatus = 0;
     RunResult outcome = c.Run();
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
+    EXPECT_EQ(outcome.errors,
+              std::vector<std::string>{c.logs.path("talvo.err") + ": No such file or directory"});
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
@@ -278,10 +327,11 @@ TEST(Run, AListMoveThatFailsEndsTheRun) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{"No such file or directory"});
+    const std::string failure = R + "/d/: No such file or directory";
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter(into),
               (std::vector<std::string>{"name x", "counters", "counters", "left " + L + "/d/",
-                                        "error No such file or directory"}));
+                                        "error " + failure}));
     EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
     EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=1 DirsDone=1 FilesNotFound=1");
 }

@@ -61,22 +61,22 @@ struct LongFileCase {
     const char* name;
     time_t rightTime; // of the long file; the left one has T
     std::string line; // of the long file, if any
-    bool ok;          // counted in FilesOK, else in FilesDiffAttr
+    bool timesDiffer; // counted in FilesDiffAttr; never in FilesOK, since it was not compared whole
     bool beforePair;  // STOP as the pair's name is shown, else after its first block
 };
 
 const LongFileCase longFileCases[] = {
-    {"EqualTimesCountAsOK", T, "", true, false},
-    {"OtherTimesCountByTheTimeBitAlone", T - 2, "  N  ./d/big\r\n", false, false},
+    {"EqualTimesAreNotCountedAsOK", T, "", false, false},
+    {"OtherTimesCountByTheTimeBitAlone", T - 2, "  N  ./d/big\r\n", true, false},
     // Even then one block of each file is read and compared.
-    {"BeforeThePairStarts", T, "", true, true},
+    {"BeforeThePairStarts", T, "", false, true},
 };
 
 class StopInALongFile : public testing::TestWithParam<LongFileCase> {};
 
 // STOP after the first block of a file whose last block differs: the pair ends after that pass
-// without "<>", its directory still gets its line, and no entry after it is visited. Files
-// beside d are handled only when listed before it.
+// without "<>" and is not counted as OK, its directory still gets its line, and no entry after it
+// is visited. Files beside d are handled only when listed before it.
 TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
     const LongFileCase& lc = GetParam();
     RunCase c;
@@ -114,8 +114,8 @@ TEST_P(StopInALongFile, EndsThePairAfterTheCurrentBlock) {
                                         "lists " + L + "/d/ " + R + "/d/", "counters",
                                         "lists " + L + "/ " + R + "/"}));
     std::string counters = "FilesDone=" + std::to_string(1 + before) +
-                           " BytesDone=" + std::to_string(16384 + before) + " DirsDone=2 " +
-                           (lc.ok ? "FilesOK=1" : "FilesDiffAttr=1");
+                           " BytesDone=" + std::to_string(16384 + before) + " DirsDone=2" +
+                           (lc.timesDiffer ? " FilesDiffAttr=1" : "");
     if (before > 0)
         counters += " FilesNotFound=" + std::to_string(before);
     EXPECT_EQ(NonZeroCounters(), counters + " BytesCompared=16384");

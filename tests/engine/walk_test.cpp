@@ -66,6 +66,7 @@ const WalkCase walkCases[] = {
          r.dir("d");
      },
      "  N  ./d/\r\n", "", "DirsDone=2"},
+    // Its contents are counted as missing, as a missing directory's are, with one line for all.
     {"DirectoryShadowedByARightFileIsNotWalked",
      [](TempTree& l, TempTree& r) {
          l.dir("d");
@@ -73,13 +74,13 @@ const WalkCase walkCases[] = {
          l.dir("d/e");
          r.file("d", "zz");
      },
-     "!    ./d/\r\n", "", "DirsDone=2 DirsNotFound=1"},
+     "!    ./d/\r\n", "", "FilesDone=1 BytesDone=5 DirsDone=3 FilesNotFound=1 DirsNotFound=2"},
     {"FileWhosePartnerIsADirectory",
      [](TempTree& l, TempTree& r) {
          l.file("f", "hello");
          r.dir("f");
      },
-     ">    ./f\r\n", "", "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     ">    ./f\r\n", "", "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1"},
     {"EmptyFileWhosePartnerIsADirectory",
      [](TempTree& l, TempTree& r) {
          l.file("f", "");

@@ -1,5 +1,7 @@
 #include "tests/faults/FaultRunners.h"
 
+#include "tests/support/Unprivileged.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t NobodyId = 65534;
 
 RunResult Skipped(std::string reason) {
     RunResult r;
@@ -50,61 +50,20 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// The child's side: drop to nobody, check that permissions now hold, run, report.
-std::string RunAsNobody(RunCase& c, RunOptions options, const std::string& probe) {
-    if (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)
-        return std::string("skip\ncannot become nobody: ") + std::strerror(errno);
-    int fd = open(probe.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        close(fd);
-        return "skip\npermissions do not apply to the dropped user here";
-    }
-    RunResult r = c.Run(options);
-    return "ran\n" + std::to_string(r.completions.value_or(0)) + "\n" + Join(r.errors) + "\n" +
-           r.counters;
-}
-
 } // namespace
 
 RunResult RunUnprivileged(RunCase& c, RunOptions options) {
-    if (geteuid() != 0)
-        return c.Run(options);
-    for (const TempTree* tree : {&c.left, &c.right, &c.logs})
-        ChownTree(tree->root(), NobodyId, NobodyId);
-    const std::string probe = c.logs.path("probe");
-    c.logs.file("probe", "");
-    chown(probe.c_str(), NobodyId, NobodyId);
-    chmod(probe.c_str(), 0);
-    int channel[2];
-    if (pipe(channel) != 0)
-        return Skipped("no pipe");
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string report = RunAsNobody(c, options, probe);
-        ssize_t ignored = write(channel[1], report.data(), report.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<size_t>(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::istringstream lines(report);
-    std::string kind, completions, errors, counters;
-    std::getline(lines, kind);
-    if (kind == "skip") {
-        std::getline(lines, errors);
-        return Skipped(errors);
-    }
-    if (kind != "ran" || !WIFEXITED(status))
-        return Failed("the unprivileged child ended without a report");
-    std::getline(lines, completions);
+    const UnprivilegedRun run = AsUnprivilegedUser({&c.left, &c.right, &c.logs}, [&] {
+        RunResult r = c.Run(options);
+        return std::to_string(r.completions.value_or(0)) + "\n" + Join(r.errors) + "\n" +
+               r.counters;
+    });
+    if (!run.skip.empty())
+        return Skipped(run.skip);
+    std::istringstream lines(run.report);
+    std::string completions, errors, counters;
+    if (!std::getline(lines, completions) || completions.empty())
+        return Failed(run.report);
     std::getline(lines, errors);
     std::getline(lines, counters);
     RunResult r;

@@ -86,22 +86,3 @@ void MakeDeepChain(const std::string& root, int levels, const std::string& name,
     SetDefaultTimeAt(top, name);
     close(top);
 }
-
-void ChownTree(const std::string& root, uid_t uid, gid_t gid) {
-    Require(lchown(root.c_str(), uid, gid) == 0, "lchown " + root);
-    DIR* d = opendir(root.c_str());
-    Require(d != nullptr, "opendir " + root);
-    while (struct dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        std::string path = root + "/" + name;
-        struct stat st {};
-        Require(lstat(path.c_str(), &st) == 0, "lstat " + path);
-        if (S_ISDIR(st.st_mode))
-            ChownTree(path, uid, gid);
-        else
-            Require(lchown(path.c_str(), uid, gid) == 0, "lchown " + path);
-    }
-    closedir(d);
-}

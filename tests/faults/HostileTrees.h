@@ -20,5 +20,3 @@ void MakeSocket(const std::string& path);
 void MakeDeepChain(const std::string& root, int levels, const std::string& name,
                    const std::function<void(int dirFd)>& bottom);
 void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes);
-// Makes everything below root owned by uid/gid (links themselves, not their targets).
-void ChownTree(const std::string& root, uid_t uid, gid_t gid);

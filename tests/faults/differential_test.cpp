@@ -172,6 +172,17 @@ TEST(Differential, AgreesWithGnuDiff) {
     EXPECT_FALSE(diff.onlyLeft.empty());
     EXPECT_FALSE(diff.shadowedDirs.empty());
     RecordProperty("entries", made.entries);
+
+    // The same trees counted first: the same lines, and every total reached.
+    const std::string log = c.logs.read("talvo.log");
+    outcome = RunToEnd(c.window, c.left.root(), c.right.root(), {.countFirst = true});
+    ASSERT_EQ(outcome.completions, 1);
+    EXPECT_EQ(c.logs.read("talvo.log"), log);
+    EXPECT_GT(RunState.TotalBytes, 0);
+    EXPECT_EQ(RunState.FilesDone, RunState.TotalFiles);
+    EXPECT_EQ(RunState.BytesDone, RunState.TotalBytes);
+    EXPECT_EQ(RunState.DirsDone, RunState.TotalDirs);
+    EXPECT_EQ(c.window.gauge, 100);
 }
 
 } // namespace

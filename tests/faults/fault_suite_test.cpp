@@ -36,6 +36,7 @@ struct FaultRow {
     std::optional<std::string> counters = "";       // the counters that are not 0
     std::string failure = "";                       // the description shown; "" completes
     void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
+    int completions = 1;                            // 0 for a start that fails
 };
 
 // Special files: entries that cannot be read as files, made for real.
@@ -117,6 +118,24 @@ void ExpectDescriptorsBounded(RunCase&, const RunResult&) {
     EXPECT_LE(maxDescriptors, OpenDescriptors() + Directory::MaxHeldDirectories + 8);
 }
 
+// The value of one counter in a NonZeroCounters() text, 0 where it is not named.
+int64_t CounterIn(const std::string& counters, const std::string& name) {
+    const std::string key = name + "=";
+    for (size_t at = counters.find(key); at != std::string::npos; at = counters.find(key, at + 1))
+        if (at == 0 || counters[at - 1] == ' ')
+            return std::stoll(counters.substr(at + key.size()));
+    return 0;
+}
+
+// A complete pre-counted run over trees that read the same during the pre-count and the walk
+// ends with every Done equal to its Total (the run may have been made in another process).
+void ExpectDoneEqualsTotal(RunCase&, const RunResult& r) {
+    for (const auto& [done, total] :
+         {std::pair{"FilesDone", "TotalFiles"}, std::pair{"BytesDone", "TotalBytes"},
+          std::pair{"DirsDone", "TotalDirs"}})
+        EXPECT_EQ(CounterIn(r.counters, done), CounterIn(r.counters, total)) << done;
+}
+
 void ExpectGaugeFull(RunCase& c, const RunResult&) {
     EXPECT_EQ(c.window.gauge, 100);
     EXPECT_EQ(ValueOf(c.window.counters, &TRunState::BytesCompared), FiveGiB); // as the box got it
@@ -186,7 +205,7 @@ const FaultRow Rows[] = {
     {.name = "FileLeftFifoRight",
      .build = [](RunCase& c) { c.left.file("p", "abc"), Fifo(c.right, "p"); },
      .resultLog = Line(">    ./p"),
-     .counters = "FilesDone=1 DirsDone=1 FilesDiffAttr=1"},
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=1 FilesDiffAttr=1"},
     {.name = "SocketLeftFileRight",
      .build = [](RunCase& c) { Socket(c.left, "s"), c.right.file("s", "abc"); },
      .resultLog = Line("<    ./s"),
@@ -230,23 +249,37 @@ const FaultRow Rows[] = {
      .resultLog = Line("IOerr./f"),
      .errorLog = Line("I/O Error reading {R}/f"),
      .counters = "FilesDone=1 BytesDone=3 DirsDone=1 IOErrors=1"},
+    // A left directory that cannot be listed is named in the error log; its facts are known, so
+    // its own line (the time) stays. The pre-count lists it as the walk does.
     {.name = "UnreadableDirectoryLeft",
      .build =
          [](RunCase& c) {
-             c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             c.left.dir("u", T + 2), c.right.dir("u"), SameFile(c, "u/x", "abc");
              chmod(c.left.path("u").c_str(), 0);
          },
      .runner = Runner::Unprivileged,
-     .counters = "DirsDone=2"},
+     .options = {.countFirst = true},
+     .resultLog = Line("  N  ./u/"),
+     .errorLog = Line("I/O Error reading {L}/u/"),
+     .counters = "TotalDirs=2 DirsDone=2 IOErrors=1",
+     .extra = ExpectDoneEqualsTotal},
+    // Entries in a right directory that cannot be looked in are not missing: they may well be
+    // there. Each is named in the error log; a directory among them is not walked, and what it
+    // holds on the left counts as done.
     {.name = "UnreadableDirectoryRight",
      .build =
          [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             c.left.dir("u/sub"), c.right.dir("u/sub"), SameFile(c, "u/sub/y", "zz");
              chmod(c.right.path("u").c_str(), 0);
          },
      .runner = Runner::Unprivileged,
-     .resultLog = Line("!    ./u/x"),
-     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
+     .options = {.countFirst = true},
+     .resultLog = Line("IOerr./u/x") + Line("IOerr./u/sub/"),
+     .errorLog = Line("I/O Error reading {R}/u/x") + Line("I/O Error reading {R}/u/sub/"),
+     .counters = "TotalFiles=2 TotalBytes=5 TotalDirs=3 FilesDone=2 BytesDone=5 DirsDone=3 "
+                 "IOErrors=2",
+     .extra = ExpectDoneEqualsTotal},
     {.name = "SearchOnlyDirectoryLeft",
      .build =
          [](RunCase& c) {
@@ -254,7 +287,8 @@ const FaultRow Rows[] = {
              chmod(c.left.path("u").c_str(), 0111);
          },
      .runner = Runner::Unprivileged,
-     .counters = "DirsDone=2"},
+     .errorLog = Line("I/O Error reading {L}/u/"),
+     .counters = "DirsDone=2 IOErrors=1"},
     {.name = "SearchOnlyDirectoryRight",
      .build =
          [](RunCase& c) {
@@ -263,16 +297,22 @@ const FaultRow Rows[] = {
          },
      .runner = Runner::Unprivileged,
      .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesOK=1 BytesCompared=3"},
-    // Names that can be read but not looked into: each still gets its line.
+    // Names that can be read but not looked into: their facts are unknown, so they are never
+    // compared on them. Each gets "IOerr" and its error line; a directory among them is not
+    // entered, and does not end the run or the pre-count.
     {.name = "ReadableNotSearchableDirectoryLeft",
      .build =
          [](RunCase& c) {
              c.left.dir("u"), c.right.dir("u"), SameFile(c, "u/x", "abc");
+             c.left.dir("u/sub"), c.right.dir("u/sub"), SameFile(c, "u/sub/y", "zz");
              chmod(c.left.path("u").c_str(), 0444);
          },
      .runner = Runner::Unprivileged,
-     .resultLog = Line("< O  ./u/x"),
-     .counters = "FilesDone=1 DirsDone=2 FilesDiffAttr=1"},
+     .options = {.countFirst = true},
+     .resultLog = Line("IOerr./u/x") + Line("IOerr./u/sub/"),
+     .errorLog = Line("I/O Error reading {L}/u/x") + Line("I/O Error reading {L}/u/sub/"),
+     .counters = "TotalFiles=1 TotalDirs=3 FilesDone=1 DirsDone=3 IOErrors=2",
+     .extra = ExpectDoneEqualsTotal},
     {.name = "ReadableNotSearchableDirectoryRight",
      .build =
          [](RunCase& c) {
@@ -280,8 +320,21 @@ const FaultRow Rows[] = {
              chmod(c.right.path("u").c_str(), 0444);
          },
      .runner = Runner::Unprivileged,
-     .resultLog = Line("!    ./u/x"),
-     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 FilesNotFound=1"},
+     .resultLog = Line("IOerr./u/x"),
+     .errorLog = Line("I/O Error reading {R}/u/x"),
+     .counters = "FilesDone=1 BytesDone=3 DirsDone=2 IOErrors=1"},
+    // A listing that the system fails part-way is named in the error log; the run goes on with
+    // the next entry of the directory above.
+    {.name = "ListingFailsPartWay",
+     .build =
+         [](RunCase& c) {
+             c.left.dir("d"), c.right.dir("d"), c.left.file("d/a", "1"), c.left.file("d/b", "1");
+             c.left.dir("e"), c.right.dir("e"), c.left.file("e/f", "1");
+         },
+     .fault = [](RunCase& c) { SetListingFault(c.left.path("d") + "/", 0, EIO); },
+     .resultLog = Line("!    ./e/f"),
+     .errorLog = Line("I/O Error reading {L}/d/"),
+     .counters = "FilesDone=1 BytesDone=1 DirsDone=3 FilesNotFound=1 IOErrors=1"},
     {.name = "ErrorLogMadeReadOnlyDuringRun",
      .build = [](RunCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
      .fault =
@@ -289,7 +342,7 @@ const FaultRow Rows[] = {
              On(c, "name p", 1, [](RunCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
          },
      .runner = Runner::Unprivileged,
-     .failure = "Permission denied"},
+     .failure = "{G}/talvo.err: Permission denied"},
 
     // --- Names: one log line each, control bytes escaped, the rest byte for byte ---
     {.name = "OddNames",
@@ -303,7 +356,7 @@ const FaultRow Rows[] = {
      .resultLog = Line("!    ./new\\012line") + Line("!    ./car\\015riage") +
                   Line("!    ./tab\\011here") + Line("!    ./esc\\033ape") +
                   Line("!    ./bad\xff\xfeutf8") + Line("!    ./star*") + Line("!    ./what?") +
-                  Line("!    ./-dash") + Line("!    ./back\\slash") +
+                  Line("!    ./-dash") + Line("!    ./back\\134slash") +
                   Line("!    ./" + std::string(255, 'n')),
      .counters = "FilesDone=10 BytesDone=10 DirsDone=1 FilesNotFound=10"},
     {.name = "ControlNameDirectoryIsEntered",
@@ -328,7 +381,7 @@ const FaultRow Rows[] = {
              On(c, "name f", 1, [](RunCase& c) { truncate(c.left.path("f").c_str(), 50); });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=50 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
     {.name = "FileGrowsAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -340,7 +393,7 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=150 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
     {.name = "FileVanishesAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -373,7 +426,8 @@ const FaultRow Rows[] = {
              // The counters of Execute come first; then one per block.
              On(c, "counters", 4, [](RunCase&) { RequestStop(); });
          },
-     .counters = "FilesDone=1 BytesDone=49152 DirsDone=1 FilesOK=1 BytesCompared=49152"},
+     // Cut short by the stop: not counted as OK.
+     .counters = "FilesDone=1 BytesDone=49152 DirsDone=1 BytesCompared=49152"},
 
     // --- Paths longer than PATH_MAX, and depth that would exhaust descriptors ---
     {.name = "DeepTreeBeyondPathMax",
@@ -405,7 +459,7 @@ const FaultRow Rows[] = {
      .fault = [](RunCase& c) { c.window.setLogNames("/dev/full", c.logs.path("talvo.err")); },
      .resultLog = std::nullopt,
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
-     .failure = "No space left on device"},
+     .failure = "/dev/full: No space left on device"},
     {.name = "ResultLogDeletedDuringRun",
      .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
      .fault =
@@ -414,7 +468,7 @@ const FaultRow Rows[] = {
          },
      .resultLog = "<missing>",
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
-     .failure = "No such file or directory"},
+     .failure = "{G}/talvo.log: No such file or directory"},
     {.name = "ErrorLogReplacedByDirectoryDuringRun",
      .build =
          [](RunCase& c) {
@@ -430,7 +484,7 @@ const FaultRow Rows[] = {
      .resultLog = Line("IOerr./{1}"),
      .errorLog = std::nullopt,
      .counters = "FilesDone=1 IOErrors=1",
-     .failure = "Is a directory",
+     .failure = "{G}/talvo.err: Is a directory",
      .extra =
          [](RunCase& c, const RunResult&) {
              ExpectSameLines(
@@ -456,6 +510,54 @@ const FaultRow Rows[] = {
              EXPECT_EQ(c.logs.read("other.log"), c.Expand("kept\r\n" + Line("!    ./{2}")));
          }},
 
+    // A FIFO that no program reads, as the result log: the start fails at once, and no run.
+    {.name = "ResultLogIsAFifoWithoutReader",
+     .build =
+         [](RunCase& c) {
+             c.left.file("a", "x");
+             unlink(c.logs.path("talvo.log").c_str());
+             mkfifo(c.logs.path("talvo.log").c_str(), 0644);
+         },
+     .resultLog = std::nullopt,
+     .failure = "{G}/talvo.log: No such device or address",
+     .completions = 0},
+
+    // --- Times: one offset from UTC for the whole run ---
+    // 01:30 daylight time and 01:30 standard time on 2023-11-05 in New York are an hour apart.
+    {.name = "TimesAcrossTheEndOfDaylightSavingTime",
+     .build =
+         [](RunCase& c) {
+             c.left.file("f", "same", 1699162200), c.right.file("f", "same", 1699165800);
+             setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+             tzset();
+         },
+     .resultLog = Line("  O  ./f"),
+     .counters = "FilesDone=1 BytesDone=4 DirsDone=1 FilesDiffAttr=1 BytesCompared=4"},
+
+    // --- Totals that add up: every left file adds its listed size, however its pair ended ---
+    {.name = "EveryDoneReachesItsTotal",
+     .build =
+         [](RunCase& c) {
+             c.left.file("larger", std::string(17, 'l')), c.right.file("larger", "l");
+             c.left.file("first", std::string(20000, 'f')); // differs in the first block
+             c.right.file("first", 'x' + std::string(19999, 'f'));
+             c.left.dir("shadowed"), c.left.file("shadowed/s", "sss"), c.right.file("shadowed", "");
+             c.left.dir("shadowed/d"), c.left.file("shadowed/d/t", "tt");
+             c.left.fifo("pipe"), c.right.file("pipe", "");
+         },
+     .options = {.countFirst = true},
+     .resultLog = Line(">    ./larger") + Line("<>   ./first") + Line("!    ./shadowed/") +
+                  Line("IOerr./pipe"),
+     .errorLog = Line("I/O Error reading {L}/pipe"),
+     .counters = "TotalFiles=5 TotalBytes=20022 TotalDirs=3 FilesDone=5 BytesDone=20022 "
+                 "DirsDone=3 FilesDifferent=1 FilesDiffAttr=1 FilesNotFound=2 DirsNotFound=2 "
+                 "IOErrors=1 BytesCompared=16384",
+     .extra =
+         [](RunCase& c, const RunResult& r) {
+             ExpectDoneEqualsTotal(c, r);
+             EXPECT_EQ(c.window.gauge, 100);
+         }},
+
     // --- Many runs in one process ---
     {.name = "HundredRunsInARow",
      .build =
@@ -475,14 +577,31 @@ const FaultRow Rows[] = {
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
      .runner = Runner::BenchUnderStrace,
      .counters = "BytesDone=32768 BytesCompared=32768",
-     .failure = "Input/output error",
+     .failure = "{L}/f: Input/output error",
      .extra = [](RunCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
 };
 
 class FaultSuite : public testing::TestWithParam<FaultRow> {};
 
+// Gives the process back the time zone it had, whatever a row set.
+struct KeptTimeZone {
+    std::optional<std::string> zone;
+    KeptTimeZone() {
+        if (const char* tz = std::getenv("TZ"))
+            zone = tz;
+    }
+    ~KeptTimeZone() {
+        if (zone)
+            setenv("TZ", zone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+};
+
 TEST_P(FaultSuite, Row) {
     const FaultRow& row = GetParam();
+    KeptTimeZone zone;
     RunCase c;
     row.build(c);
     c.left.setTime("", T);
@@ -496,10 +615,10 @@ TEST_P(FaultSuite, Row) {
     if (!r.skip.empty())
         GTEST_SKIP() << r.skip;
     if (r.completions) { // a program run shows only its exit status
-        EXPECT_EQ(*r.completions, 1);
+        EXPECT_EQ(*r.completions, row.completions);
     }
     EXPECT_EQ(r.errors, row.failure.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{row.failure});
+                                            : std::vector<std::string>{c.Expand(row.failure)});
     if (row.counters) {
         EXPECT_EQ(r.counters, *row.counters);
     }

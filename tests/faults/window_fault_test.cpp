@@ -65,12 +65,12 @@ const WindowRow Rows[] = {
      .build = [](RunCase& c) { c.left.file("a", "x"); },
      .logName = "/dev/full",
      .resultLog = std::nullopt,
-     .box = "No space left on device"},
+     .box = "/dev/full: No space left on device"},
     {.name = "ResultLogDeletedDuringRun",
      .build = LongPair,
      .during = [](QtForm1&, RunCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
      .resultLog = "<missing>",
-     .box = "No such file or directory"},
+     .box = "{G}/talvo.log: No such file or directory"},
     {.name = "LogFileBoxChangedDuringRun",
      .build =
          [](RunCase& c) {
@@ -125,8 +125,8 @@ TEST_P(WindowFaults, Row) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, 60000))
             << "the compare buttons did not come back";
         EXPECT_TRUE(f.Button2->isEnabled());
-        EXPECT_EQ(BoxTexts(boxes),
-                  row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        EXPECT_EQ(BoxTexts(boxes), row.box.empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{c.Expand(row.box)});
         if (row.extra)
             row.extra(f, c);
     }

@@ -1,7 +1,9 @@
 #include "platform/IOError.h"
 #include "platform/fs.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/Unprivileged.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -69,6 +71,7 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
+        FixLocalTimeOffset();
     }
     ListingTree t;
 };
@@ -98,7 +101,7 @@ TEST_F(ListingTest, LookUpGivesTheSameFactsAsTheListing) {
     for (const Expected& want : ExpectedEntries) {
         SCOPED_TRACE(want.name);
         DirEntry got;
-        ASSERT_TRUE(Directory(t.tree.root()).LookUp(want.name, got));
+        ASSERT_EQ(Directory(t.tree.root()).LookUp(want.name, got).outcome, LookupOutcome::Found);
         EXPECT_EQ(got.name, want.name);
         EXPECT_EQ(got.attr, entries[want.name].attr);
         EXPECT_EQ(SizeOf(got), want.size);
@@ -115,12 +118,14 @@ TEST(LookUp, MatchesTheExactNameOnly) {
     const std::pair<const char*, uint64_t> found[] = {{"*", 1}, {"a?c", 2}, {"abc", 3}};
     for (const auto& [name, size] : found) {
         DirEntry e;
-        ASSERT_TRUE(Directory(dir).LookUp(name, e)) << name;
+        ASSERT_EQ(Directory(dir).LookUp(name, e).outcome, LookupOutcome::Found) << name;
         EXPECT_EQ(SizeOf(e), size) << name;
     }
     for (const char* missing : {"a*", "?bc", "*.*", "ABC", "abcd", "nothing"}) {
         DirEntry e;
-        EXPECT_FALSE(Directory(dir).LookUp(missing, e)) << missing;
+        const Lookup lookup = Directory(dir).LookUp(missing, e);
+        EXPECT_EQ(lookup.outcome, LookupOutcome::NoSuchName) << missing;
+        EXPECT_EQ(lookup.error, ENOENT) << missing;
     }
 }
 
@@ -138,16 +143,80 @@ TEST(DirListing, YieldsNothingForWhatCannotBeListed) {
     EXPECT_EQ(ListAll(t.path("empty")).size(), 2u);
 }
 
-TEST(DirListing, YieldsNothingForAnUnreadableDirectory) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, where permissions do not stop a listing";
+// A directory that cannot be listed yields nothing and says why; one that can be listed but not
+// searched yields its names, each with its facts unknown and the reason.
+TEST(DirListing, SaysWhyItYieldsLessForAnUnreadableDirectory) {
+    TempTree t;
+    t.dir("locked");
+    t.file("locked/inside", "x");
+    t.dir("listable");
+    t.file("listable/inside", "x");
+    ASSERT_EQ(chmod(t.path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(t.path("listable").c_str(), 0444), 0);
+    const UnprivilegedRun run = AsUnprivilegedUser({&t}, [&] {
+        std::string seen;
+        DirEntry e;
+        DirListing locked(t.path("locked"));
+        seen += "locked: " + std::string(locked.Next(e) ? "an entry" : "nothing") +
+                (locked.Error() == EACCES ? ", EACCES\n" : ", another error\n");
+        DirListing listable(t.path("listable"));
+        while (listable.Next(e))
+            if (e.name == "inside")
+                seen += "inside: " + std::string(FactsKnown(e) ? "facts" : "no facts") +
+                        (e.factsError == EACCES ? ", EACCES" : "") + "\n";
+        seen += "listable: " + std::to_string(listable.Error()) + "\n";
+        return seen;
+    });
+    chmod(t.path("locked").c_str(), 0755);
+    chmod(t.path("listable").c_str(), 0755);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    EXPECT_EQ(run.report, "locked: nothing, EACCES\ninside: no facts, EACCES\nlistable: 0\n");
+}
+
+// A listing the system fails part-way ends there and says why.
+TEST(DirListing, AListingFaultEndsTheListingWithItsError) {
+    TempTree t;
+    for (const char* name : {"a", "b", "c"})
+        t.file(name, "x");
+    SetListingFault(t.root() + "/", 2, EIO);
+    DirEntry e;
+    int yielded = 0;
+    {
+        DirListing listing(t.root());
+        while (listing.Next(e))
+            ++yielded;
+        EXPECT_EQ(listing.Error(), EIO);
+    }
+    SetListingFault("", 0, 0);
+    EXPECT_EQ(yielded, 2);
+    DirListing again(t.root());
+    for (yielded = 0; again.Next(e);)
+        ++yielded;
+    EXPECT_EQ(yielded, 5); // ".", ".." and the three files
+    EXPECT_EQ(again.Error(), 0);
+}
+
+// A lookup in a directory that cannot be searched fails; it does not say the name is missing.
+TEST(LookUp, FailsWhereTheDirectoryCannotBeSearched) {
     TempTree t;
     t.dir("locked");
     t.file("locked/inside", "x");
     ASSERT_EQ(chmod(t.path("locked").c_str(), 0), 0);
-    DirEntry e;
-    DirListing listing(t.path("locked"));
-    EXPECT_FALSE(listing.Next(e));
+    const UnprivilegedRun run = AsUnprivilegedUser({&t}, [&] {
+        DirEntry e;
+        Directory locked(t.path("locked"));
+        const Lookup inside = locked.LookUp("inside", e);
+        const Lookup missing = locked.LookUp("missing", e);
+        return std::to_string(int(inside.outcome)) + " " + std::to_string(inside.error) + " " +
+               std::to_string(int(missing.outcome)) + " " + std::to_string(missing.error);
+    });
+    chmod(t.path("locked").c_str(), 0755);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    const std::string failed =
+        std::to_string(int(LookupOutcome::Failed)) + " " + std::to_string(EACCES);
+    EXPECT_EQ(run.report, failed + " " + failed);
 }
 
 // A link back to a directory that is being listed further up would make a walk endless.

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +46,8 @@ void ExpectFailure(void (*operation)(const std::string&), const Failure& f) {
     } catch (const IOError& e) {
         EXPECT_EQ(e.code(), f.code) << f.what;
         EXPECT_EQ(e.path(), f.name) << f.what;
-        EXPECT_STREQ(e.what(), std::strerror(f.code)) << f.what;
+        const std::string named = f.name.empty() ? "(an empty name)" : f.name;
+        EXPECT_EQ(e.what(), named + ": " + std::strerror(f.code)) << f.what;
     }
 }
 
@@ -79,11 +82,34 @@ TEST(LogFile, AppendFailsWithoutCreatingAnything) {
     EXPECT_FALSE(Exists(t.path("gone.log")));
 }
 
+// What the user reads names what failed, by its full path, then the system's words.
 TEST(IOError, CarriesCodePathAndTheSystemsWords) {
     IOError e(ENOENT, "/some/path");
     EXPECT_EQ(e.code(), ENOENT);
     EXPECT_EQ(e.path(), "/some/path");
-    EXPECT_STREQ(e.what(), "No such file or directory");
+    EXPECT_STREQ(e.what(), "/some/path: No such file or directory");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(IOError(EACCES, "talvo.log").what(),
+              std::string(cwd) + "/talvo.log: Permission denied");
+}
+
+// A FIFO that no program reads fails at once as a log, instead of waiting for a reader; one
+// that a program reads takes the lines. /dev/null still takes them.
+TEST(LogFile, AFifoWithoutReaderFailsAtOnce) {
+    TempTree t;
+    t.fifo("f.log");
+    ExpectFailure(CreateLogFile, {"a FIFO without a reader", t.path("f.log"), ENXIO});
+    ExpectFailure(AppendLine, {"a FIFO without a reader", t.path("f.log"), ENXIO});
+    CreateLogFile("/dev/null");
+    AppendLine("/dev/null");
+    const int reader = open(t.path("f.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    AppendLine(t.path("f.log"));
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "line\r\n");
+    close(reader);
 }
 
 } // namespace

@@ -48,6 +48,7 @@ const Row Rows[] = {
 TEST(PackLocalTime, FieldsOfTheLocalTime) {
     setenv("TZ", "UTC", 1);
     tzset();
+    FixLocalTimeOffset();
     for (const Row& row : Rows)
         EXPECT_EQ(Unpack(PackLocalTime(row.t)), row.want) << row.what;
 }
@@ -55,9 +56,11 @@ TEST(PackLocalTime, FieldsOfTheLocalTime) {
 TEST(PackLocalTime, UsesTheLocalZone) {
     setenv("TZ", "UTC-2", 1); // two hours east of UTC
     tzset();
+    FixLocalTimeOffset();
     EXPECT_EQ(Unpack(PackLocalTime(1591014897)), (Fields{2020, 6, 1, 14, 34, 28}));
     setenv("TZ", "UTC", 1);
     tzset();
+    FixLocalTimeOffset();
 }
 
 } // namespace

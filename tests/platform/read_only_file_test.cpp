@@ -83,7 +83,7 @@ TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
 void ExpectIOError(const IOError& e, int code, const std::string& path) {
     EXPECT_EQ(e.code(), code);
     EXPECT_EQ(e.path(), path);
-    EXPECT_STREQ(e.what(), std::strerror(code));
+    EXPECT_EQ(e.what(), path + ": " + std::strerror(code));
 }
 
 TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {

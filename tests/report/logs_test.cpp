@@ -91,7 +91,9 @@ TEST_F(LogsTest, ALogThatIsGoneEndsWithIOError) {
     EXPECT_EQ(logs.read("talvo.log"), "<missing>"); // not created again
 }
 
-TEST(LogText, EscapesControlBytesOnly) {
+// Control bytes and the backslash are escaped, nothing else: every escaped text reads back to one
+// name, so a name holding a backslash and 011 and one holding a tab stay two.
+TEST(LogText, EscapesControlBytesAndTheBackslashOnly) {
     const std::pair<std::string, std::string> rows[] = {
         {"plain name.txt", "plain name.txt"},
         {"line\nbreak", "line\\012break"},
@@ -100,7 +102,9 @@ TEST(LogText, EscapesControlBytesOnly) {
         {"\x01\x1f", "\\001\\037"},
         {"del\x7f", "del\\177"},
         {"\x20~", " ~"},
-        {"back\\slash\\012", "back\\slash\\012"},
+        {"back\\slash\\012", "back\\134slash\\134012"},
+        {"a\\011b", "a\\134011b"},
+        {"a\tb", "a\\011b"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         {"\x80\xff\xfe not UTF-8", "\x80\xff\xfe not UTF-8"},
     };

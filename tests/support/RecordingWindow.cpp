@@ -103,7 +103,13 @@ RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::
         .logName = window.LogName(),
         .errName = window.ErrorLogName(),
     };
-    runs.StartRun(request, [&](TThread&) { ++*outcome.completions; });
+    try {
+        runs.StartRun(request, [&](TThread&) { ++*outcome.completions; });
+    } catch (const std::exception& e) { // no run: nothing to wait for
+        outcome.errors.push_back(e.what());
+        outcome.counters = NonZeroCounters();
+        return outcome;
+    }
     loop.RunUntil([&] { return !runs.Active(); });
     // A second completion would come through the loop as well: let what is queued run.
     loop.RunUntil([&] { return !runs.HoldsWorker(); });

@@ -66,7 +66,7 @@ struct RunOptions {
 };
 
 // Starts a run into window's log names and runs the window thread's calls until its completion.
-// Rethrows what StartRun throws.
+// A start that fails is a result with no completion and the failure as its error.
 RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
                    RunOptions options = {});
 

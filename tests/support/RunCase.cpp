@@ -50,6 +50,7 @@ std::string RunCase::Expand(std::string text) const {
     const std::vector<std::string> names = Names();
     ReplaceAll(text, "{L}", left.root());
     ReplaceAll(text, "{R}", right.root());
+    ReplaceAll(text, "{G}", logs.root());
     ReplaceAll(text, "{1}", names.size() > 0 ? names[0] : "<none>");
     ReplaceAll(text, "{2}", names.size() > 1 ? names[1] : "<none>");
     return text;
@@ -126,9 +127,10 @@ void ExpectLogs(const RunCase& c, const std::optional<std::string>& resultLog,
                 const std::optional<std::string>& errorLog) {
     for (const auto& [log, expected] :
          {std::pair{"talvo.log", resultLog}, std::pair{"talvo.err", errorLog}}) {
-        std::string bytes = c.logs.read(log);
         struct stat st {};
         bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        // Only a regular file is read: a FIFO would wait for a writer.
+        std::string bytes = regular ? c.logs.read(log) : std::string();
         if (expected && *expected == "<missing>")
             EXPECT_FALSE(regular) << log << " should be gone";
         else if (expected)

@@ -26,6 +26,7 @@ struct RunCase {
     static void ClearFaults() {
         SetReadFault(0, 0);
         SetCloseFault(0, 0);
+        SetListingFault("", 0, 0);
     }
 
     RunResult Run(RunOptions options = {}) {
@@ -42,8 +43,8 @@ struct RunCase {
     }
     // The names the run showed, in order.
     std::vector<std::string> Names() const;
-    // text with {L} and {R} replaced by the two roots, {1} and {2} by the first and second name
-    // shown.
+    // text with {L} and {R} replaced by the two roots, {G} by the logs' folder, {1} and {2} by
+    // the first and second name shown.
     std::string Expand(std::string text) const;
     // The events recorded after the first one equal to from (all of them for an empty from).
     std::vector<std::string> EventsAfter(const std::string& from) const;
