@@ -16,6 +16,7 @@ tthread1::tthread1(WindowThread& windowThread, std::string leftDir, std::string 
     : TThread(windowThread), leftDir_(std::move(leftDir)), rightDir_(std::move(rightDir)) {}
 
 void tthread1::Execute() {
+    FixLocalTimeOffset(); // every time of this run is packed with the offset of its start
     if (RunState.CountFirst)
         CountTree(leftDir_);
     ActiveWindow->SetGaugeMaxValue(100);
@@ -46,7 +47,6 @@ void RunOwner::StartRun(const RunRequest& request,
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     ResetLogs(request.logName, request.errName);
-    FixLocalTimeOffset(); // every time of this run is packed with the offset of its start
     // The last run's worker has delivered its completion; its release may still be queued.
     worker_.reset();
     worker_ = std::make_unique<tthread1>(windowThread_, request.leftDir, request.rightDir);
