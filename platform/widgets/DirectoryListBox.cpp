@@ -173,6 +173,7 @@ void DirectoryListBox::Rebuild() {
     for (const Subdirectory& subdir : SortedSubdirectories(directory_))
         AddItem(closed, subdir.shown, prefix + subdir.name, level + 1);
 }
+
 void DirectoryListBox::Enter(QListWidgetItem* item) {
     const std::string path = item->data(PathRole).toByteArray().toStdString();
     if (path == directory_)
@@ -180,7 +181,10 @@ void DirectoryListBox::Enter(QListWidgetItem* item) {
     try {
         SetDirectory(path);
     } catch (const IOError& e) {
-        ShowErrorBox(this, QString::fromLocal8Bit(e.what()));
+        ShowErrorBox(this, QString::fromLocal8Bit(e.what())); // names the folder
+        // The folder has changed since it was read: read it again, so that it shows no folder
+        // that has gone.
+        Rebuild();
         return;
     }
     emit directoryChanged();

@@ -35,7 +35,8 @@ protected:
 private:
     void Rebuild();
     void AddItem(const QIcon& icon, const QString& text, const std::string& path, int level);
-    // Moves to the item's directory as the user asked; a failure shows the error box.
+    // Moves to the item's directory as the user asked. A failure shows the error box, naming the
+    // directory, and reads the directory shown again.
     void Enter(QListWidgetItem* item);
 
     std::string directory_;

@@ -16,7 +16,11 @@ std::string DriveComboBox::Drive() const {
 }
 
 void DriveComboBox::ShowDriveOf(const std::string& dir) {
-    const int index = findData(QByteArray::fromStdString(VolumeRootOf(dir)));
+    RescanForNewMount(dir);
+    const QByteArray root = QByteArray::fromStdString(VolumeRootOf(dir));
+    if (findData(root) < 0)
+        Fill(); // listed since this box was filled
+    const int index = findData(root);
     if (index >= 0)
         setCurrentIndex(index); // only activated() stands for the user's choice
 }

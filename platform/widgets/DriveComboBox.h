@@ -12,7 +12,8 @@ public:
 
     // The volume root of the chosen item.
     std::string Drive() const;
-    // Selects the volume that holds dir. Does not emit OnChange.
+    // Selects the volume that holds dir, one mounted since the volumes were listed too. Does not
+    // emit OnChange.
     void ShowDriveOf(const std::string& dir);
 
     // Lists the volumes mounted now before it opens.

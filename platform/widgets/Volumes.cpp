@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -40,10 +41,22 @@ bool IsPseudo(const QStorageInfo& volume, const std::string& root) {
            IsSystemMount(root);
 }
 
-std::vector<Volume> ListVolumes() {
-    std::vector<Volume> volumes{{"/", QString()}};
+std::string RootOf(const QStorageInfo& info) {
+    return QFile::encodeName(info.rootPath()).toStdString();
+}
+
+struct Listing {
+    std::vector<Volume> volumes;
+    std::set<std::string> mounts; // every mount point listed, a volume or not
+};
+
+Listing ListVolumes() {
+    Listing listing;
+    std::vector<Volume>& volumes = listing.volumes;
+    volumes.push_back({"/", QString()});
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        const std::string root = QFile::encodeName(info.rootPath()).toStdString();
+        const std::string root = RootOf(info);
+        listing.mounts.insert(root);
         if (root == "/") {
             volumes.front().label = info.name();
             continue;
@@ -58,22 +71,30 @@ std::vector<Volume> ListVolumes() {
     }
     std::sort(volumes.begin() + 1, volumes.end(),
               [](const Volume& a, const Volume& b) { return a.root < b.root; });
-    return volumes;
+    return listing;
 }
 
-std::optional<std::vector<Volume>> listed; // as last listed; the window thread's only
+std::optional<Listing> listed; // as last listed; the window thread's only
 
 } // namespace
 
 const std::vector<Volume>& MountedVolumes() {
     if (!listed)
         listed = ListVolumes();
-    return *listed;
+    return listed->volumes;
 }
 
 const std::vector<Volume>& RescanVolumes() {
     listed = ListVolumes();
-    return *listed;
+    return listed->volumes;
+}
+
+void RescanForNewMount(const std::string& dir) {
+    MountedVolumes();
+    const std::string mount =
+        RootOf(QStorageInfo(QFile::decodeName(QByteArray::fromStdString(dir))));
+    if (!mount.empty() && !listed->mounts.contains(mount))
+        RescanVolumes();
 }
 
 std::string VolumeRootOf(const std::string& dir) {

@@ -19,6 +19,11 @@ const std::vector<Volume>& MountedVolumes();
 // Lists the volumes mounted now; what MountedVolumes returns from then on.
 const std::vector<Volume>& RescanVolumes();
 
+// Lists the volumes again if dir lies on a mount that the last listing did not see: a volume
+// mounted since. Reads the system's table of mounts, and asks only the file system of dir, which
+// a list that has just shown dir can afford.
+void RescanForNewMount(const std::string& dir);
+
 // The root of the volume among MountedVolumes() that holds dir (the longest mount point that is
 // a whole-component prefix of dir); "/" when none is longer. Asks no file system.
 std::string VolumeRootOf(const std::string& dir);

@@ -4,6 +4,7 @@
 
 #include "platform/IOError.h"
 #include "platform/widgets/Volumes.h"
+#include "tests/support/Mounts.h"
 #include "tests/support/TempTree.h"
 
 #include <QTest>
@@ -74,6 +75,55 @@ private slots:
         QCOMPARE(f.DirectoryListBox1->Directory(), t.root());
         QCOMPARE(f.DirectoryListBox2->Directory(), t.root());
         QVERIFY(shown_->boxes->texts.isEmpty());
+    }
+
+    // The user moves the list onto a volume mounted after the window was made, and back: the
+    // drive box shows the volume each time.
+    void volumeMountedSince() {
+        if (!HavePrivateMounts())
+            QSKIP("needs root, to mount a second volume in a private mount namespace");
+        TempTree t;
+        t.dir("vol");
+        QtForm1& f = *shown_->form;
+        const std::string home = VolumeRootOf(t.root()), vol = t.path("vol");
+        MountedTmpfs mounted(vol);
+        f.DirectoryListBox1->SetDirectory(t.root());
+        QCOMPARE(f.DriveComboBox1->findData(QByteArray::fromStdString(vol)), -1);
+
+        f.DirectoryListBox1->setCurrentItem(ItemFor(f.DirectoryListBox1, vol));
+        QTest::keyClick(f.DirectoryListBox1, Qt::Key_Return);
+        QCOMPARE(f.DirectoryListBox1->Directory(), vol);
+        QCOMPARE(f.DriveComboBox1->Drive(), vol);
+        QCOMPARE(f.DriveComboBox1->currentText(), QString::fromStdString(vol));
+
+        f.DirectoryListBox1->setCurrentItem(ItemFor(f.DirectoryListBox1, t.root()));
+        QTest::keyClick(f.DirectoryListBox1, Qt::Key_Return);
+        QCOMPARE(f.DriveComboBox1->Drive(), home);
+        QVERIFY(shown_->boxes->texts.isEmpty());
+    }
+
+    // A folder deleted since the list showed it: a double-click on it names it in the error box,
+    // and the list, read again, no longer shows it.
+    void deletedFolder() {
+        TempTree t;
+        t.dir("gone");
+        t.dir("kept");
+        QtForm1& f = *shown_->form;
+        f.DirectoryListBox1->SetDirectory(t.root());
+        std::filesystem::remove(t.path("gone"));
+        QListWidgetItem* gone = ItemFor(f.DirectoryListBox1, t.path("gone"));
+        QVERIFY(gone);
+        QWidget* viewport = f.DirectoryListBox1->viewport();
+        const QPoint at = f.DirectoryListBox1->visualItemRect(gone).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(shown_->boxes->texts.size(), 1);
+        QCOMPARE(shown_->boxes->texts[0],
+                 QString::fromStdString(t.path("gone")) + ": No such file or directory");
+        QCOMPARE(f.DirectoryListBox1->Directory(), t.root());
+        QVERIFY2(!ItemFor(f.DirectoryListBox1, t.path("gone")), "the dead folder is still listed");
+        QVERIFY(ItemFor(f.DirectoryListBox1, t.path("kept")));
+        QCOMPARE(f.DirectoryListBox1->currentItem(), ItemFor(f.DirectoryListBox1, t.root()));
     }
 
     // Shown with replacement characters, entered by its item, compared byte for byte.

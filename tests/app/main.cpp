@@ -1,6 +1,8 @@
 // Runs the window's test classes, or the one named first on the command line; the remaining
 // arguments go to Qt Test.
 
+#include "tests/support/Mounts.h"
+
 #include <QApplication>
 #include <QTest>
 #include <cstring>
@@ -12,6 +14,8 @@ QObject* NewListsTest();
 QObject* NewLifetimeTest();
 
 int main(int argc, char* argv[]) {
+    // Before any thread exists: a private mount namespace can only be entered single-threaded.
+    EnterPrivateMountNamespace();
     QApplication app(argc, argv);
     const struct {
         const char* name;

@@ -193,7 +193,8 @@ TEST(DirectoryListBox, ShowsADirectoryItCannotRead) {
     chmod(tree.path("locked").c_str(), 0755);
 }
 
-// The item is there, its directory is not any more: the error box names it, and the list stays.
+// The item is there, its directory is not any more: the error box names it, and the list stays
+// in its directory, read again.
 TEST(DirectoryListBox, AFailedMoveShowsTheErrorBoxAndStays) {
     TempTree tree;
     tree.dir("gone");
@@ -215,8 +216,10 @@ TEST(DirectoryListBox, AFailedMoveShowsTheErrorBoxAndStays) {
     list->setCurrentItem(list->item(list->count() - 1));
     QTest::keyClick(list, Qt::Key_Enter);
     EXPECT_EQ(title, "Caption");
-    EXPECT_EQ(text, QString::fromLocal8Bit(tree.path("gone") + ": " + std::strerror(ENOENT)));
+    EXPECT_EQ(text, QString::fromStdString(tree.path("gone")) + ": " +
+                        QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(list->Directory(), tree.root());
+    EXPECT_EQ(Shown(*list), PathItems(tree.root()));
     EXPECT_EQ(moved.count(), 0);
 }
 
