@@ -28,6 +28,11 @@ struct Colour {
 inline constexpr Colour Background{128, 128, 128}; // the window's grey
 inline constexpr Colour LabelText{255, 255, 255};  // labels and the check box caption, bold
 inline constexpr Colour CompareCaption{255, 255, 0};
+// The compare buttons' face: dark, so that their yellow captions stand out from it (about 7 to 1,
+// where a light face gives barely 1 to 1). While a run lasts, when the buttons take no click,
+// their captions turn grey.
+inline constexpr Colour CompareFace{64, 64, 64};
+inline constexpr Colour CompareCaptionDisabled{160, 160, 160};
 inline constexpr Colour GaugeFilled{0, 255, 255};
 inline constexpr Colour GaugeEmpty{255, 255, 255};
 

@@ -62,7 +62,9 @@ QLabel* NewLabel(QWidget* parent, int n) {
 QLineEdit* NewBox(QWidget* parent, int n) {
     const form::Box& b = form::Boxes[n - 1];
     auto* edit = Place<QLineEdit>(parent, QString("Edit%1").arg(n), b.place);
-    edit->setStyleSheet("border: 1px solid black");
+    // For the box alone: a rule without a selector would also reach its tooltip and draw it
+    // unlike every other.
+    edit->setStyleSheet("QLineEdit { border: 1px solid black; }");
     edit->setAccessibleName(QString(b.label).remove(':'));
     if (b.readOnly) {
         edit->setReadOnly(true);
@@ -85,8 +87,6 @@ void CreateListsAndGauge(QtForm1& f) {
     f.DriveComboBox1 = Place<DriveComboBox>(&f, "DriveComboBox1", form::DriveComboBox1);
     f.DirectoryListBox2 = Place<DirectoryListBox>(&f, "DirectoryListBox2", form::DirectoryListBox2);
     f.DriveComboBox2 = Place<DriveComboBox>(&f, "DriveComboBox2", form::DriveComboBox2);
-    for (DriveComboBox* drive : {f.DriveComboBox1, f.DriveComboBox2})
-        drive->setStyleSheet("QComboBox { border: 1px solid black; background: white; }");
     for (DirectoryListBox* list : {f.DirectoryListBox1, f.DirectoryListBox2}) {
         list->setFrameStyle(QFrame::Box | QFrame::Plain);
         list->setLineWidth(1);
@@ -148,8 +148,14 @@ void CreateButtonsAndCheckBox(QtForm1& f) {
     f.Button2 = NewButton(&f, form::Button2);
     f.Button3 = NewButton(&f, form::Button3);
     f.Button3->setCursor(Qt::ArrowCursor);
-    for (QPushButton* button : {f.Button1, f.Button2})
-        SetTextColour(button, QPalette::ButtonText, ColourOf(form::CompareCaption));
+    for (QPushButton* button : {f.Button1, f.Button2}) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, ColourOf(form::CompareFace));
+        palette.setColor(QPalette::ButtonText, ColourOf(form::CompareCaption));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         ColourOf(form::CompareCaptionDisabled));
+        button->setPalette(palette);
+    }
     f.CheckBox1 = Place<QCheckBox>(&f, "CheckBox1", form::CheckBox1);
     f.CheckBox1->setText(form::CheckBox1Caption);
     f.CheckBox1->setFont(Face(form::TextPixels, true));

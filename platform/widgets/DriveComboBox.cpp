@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
@@ -29,6 +31,21 @@ void DriveComboBox::showPopup() {
     RescanVolumes(); // a volume may have come or gone since the list was last opened
     Fill();
     QComboBox::showPopup();
+}
+
+void DriveComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    QStyleOption arrow = option;
+    arrow.rect =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void DriveComboBox::Fill() {

@@ -1,6 +1,7 @@
 #pragma once
 
-// A choice among the mounted volumes, each shown as its root and label.
+// A choice among the mounted volumes, each shown as its root and label. The box is flat: its
+// background inside a single line, and the arrow; the open list is the style's own.
 
 #include <QComboBox>
 #include <string>
@@ -18,6 +19,9 @@ public:
 
     // Lists the volumes mounted now before it opens.
     void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 signals:
     // The user picked an item.

@@ -7,6 +7,8 @@
 #include "tests/support/TempTree.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <map>
@@ -39,6 +41,26 @@ struct BigTrees {
     BigTrees();
     TempTree left, right, logs;
 };
+
+// How a text stands out from the face behind it, in a rectangle of a grab: the face is the
+// commonest colour there, the text the pixel farthest from it, and the contrast the ratio of their
+// relative luminances (each plus 0.05), as WCAG measures it.
+struct CaptionLook {
+    QColor face, caption;
+    double contrast = 1;
+};
+CaptionLook LookIn(const QImage& image, const QRect& rect);
+// The same for a button's caption, on a grab of the whole window.
+CaptionLook CaptionOn(const QImage& window, const QAbstractButton& button);
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Points the lists at left and right and the log boxes at log and err, as a run will take them.
+void Aim(QtForm1& form, const std::string& left, const std::string& right, const std::string& log,
+         const std::string& err);
+// The same for the big trees, with their logs in trees.logs.
+void Aim(QtForm1& form, const BigTrees& trees);
+// Starts a run over the big trees with a click on FULL COMPARE.
+void StartBigRun(QtForm1& form, const BigTrees& trees);
 
 // The thirteen counter boxes' texts, "Edit5=3 Edit6=1 ...".
 QString CounterBoxes(const QtForm1& form);

@@ -18,14 +18,6 @@ namespace {
 
 constexpr int RunTimeout = 30000;
 
-void StartBigRun(QtForm1& f, const BigTrees& t) {
-    f.DirectoryListBox1->SetDirectory(t.left.root());
-    f.DirectoryListBox2->SetDirectory(t.right.root());
-    f.Edit1->setText(QString::fromStdString(t.logs.path("log")));
-    f.Edit4->setText(QString::fromStdString(t.logs.path("err")));
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
-}
-
 } // namespace
 
 class LifetimeTest : public QObject {

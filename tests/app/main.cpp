@@ -12,6 +12,7 @@ QObject* NewLayoutTest();
 QObject* NewRunTest();
 QObject* NewListsTest();
 QObject* NewLifetimeTest();
+QObject* NewLookTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -23,7 +24,8 @@ int main(int argc, char* argv[]) {
     } classes[] = {{"LayoutTest", NewLayoutTest},
                    {"RunTest", NewRunTest},
                    {"ListsTest", NewListsTest},
-                   {"LifetimeTest", NewLifetimeTest}};
+                   {"LifetimeTest", NewLifetimeTest},
+                   {"LookTest", NewLookTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];

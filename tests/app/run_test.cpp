@@ -47,14 +47,6 @@ struct Trees {
     }
 };
 
-void Aim(QtForm1& f, const std::string& left, const std::string& right, const std::string& log,
-         const std::string& err) {
-    f.DirectoryListBox1->SetDirectory(left);
-    f.DirectoryListBox2->SetDirectory(right);
-    f.Edit1->setText(QFile::decodeName(QByteArray::fromStdString(log)));
-    f.Edit4->setText(QFile::decodeName(QByteArray::fromStdString(err)));
-}
-
 } // namespace
 
 class RunTest : public QObject {
@@ -199,7 +191,7 @@ private slots:
         QtForm1& f = *shown_->form;
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        Aim(f, t.left.root(), t.right.root(), t.logs.path("talvo.log"), t.logs.path("talvo.err"));
+        Aim(f, t);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QVERIFY(!f.Button1->isEnabled());
         if (escape)
