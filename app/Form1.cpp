@@ -1,7 +1,18 @@
 #include "app/Form1.h"
 
+#include "core/RunState.h"
 #include "platform/IOError.h"
 #include "report/Display.h"
+
+namespace {
+
+// Button1 is FULL COMPARE, Button2 QUICK COMPARE, Button3 STOP.
+constexpr int StopButton = 3;
+int CompareButton(bool quick) {
+    return quick ? 2 : 1;
+}
+
+} // namespace
 
 TForm1* Form1 = nullptr;
 
@@ -58,6 +69,9 @@ void TForm1::StartCompare(CompareMode mode) {
         ShowError(e.what());
         return;
     }
+    // STOP takes the focus before the button that had it is disabled, which would hand it on to
+    // the next control in the tab order, the Log File box: a key typed then would rename the log.
+    controls_.FocusButton(StopButton);
     controls_.EnableCompareButtons(false);
     controls_.SetBusyPointer(false);
     controls_.StartRefresh();
@@ -74,6 +88,9 @@ void TForm1::threadDone(TThread&) {
     controls_.StopRefresh();
     ApplyPublished(); // the run's last values, exactly
     controls_.EnableCompareButtons(true);
+    // Back to the button that started the run, unless the user has moved on from STOP.
+    if (controls_.ButtonFocused(StopButton))
+        controls_.FocusButton(CompareButton(RunState.QuickMode));
 }
 
 void TForm1::Edit1Change(const std::string& text) {

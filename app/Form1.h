@@ -38,6 +38,10 @@ public:
     virtual void SetGaugeMaxValue(int maxValue) = 0;
     // Enables or disables Button1, then Button2.
     virtual void EnableCompareButtons(bool enabled) = 0;
+    // Gives ButtonN the focus of the window, and whether it has it (whether the window is active
+    // or not).
+    virtual void FocusButton(int n) = 0;
+    virtual bool ButtonFocused(int n) const = 0;
     // The busy pointer for the whole application, or the normal one.
     virtual void SetBusyPointer(bool busy) = 0;
     // Starts or stops calling TForm1::ApplyPublished at each refresh of the screen.

@@ -157,6 +157,18 @@ void QtForm1::EnableCompareButtons(bool enabled) {
     Button2->setEnabled(enabled);
 }
 
+Button* QtForm1::ButtonN(int n) const {
+    return n == 1 ? Button1 : n == 2 ? Button2 : Button3;
+}
+
+void QtForm1::FocusButton(int n) {
+    ButtonN(n)->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtForm1::ButtonFocused(int n) const {
+    return focusWidget() == ButtonN(n);
+}
+
 void QtForm1::SetBusyPointer(bool busy) {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);

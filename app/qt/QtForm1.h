@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/qt/QtWindowThread.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/Gauge.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -31,7 +31,7 @@ public:
     DriveComboBox* DriveComboBox1;
     DirectoryListBox* DirectoryListBox2;
     DriveComboBox* DriveComboBox2;
-    QPushButton* Button1;
+    Button* Button1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     Gauge* Gauge1;
@@ -67,9 +67,9 @@ public:
     QLabel* Label17;
     QLineEdit* Edit16;
     QLineEdit* Edit17;
-    QPushButton* Button2;
+    Button* Button2;
     QCheckBox* CheckBox1;
-    QPushButton* Button3;
+    Button* Button3;
 
     // The box EditN, 1 to 17.
     QLineEdit* EditBox(int n) const;
@@ -85,6 +85,8 @@ public:
     void SetGaugeProgress(int percent) override;
     void SetGaugeMaxValue(int maxValue) override;
     void EnableCompareButtons(bool enabled) override;
+    void FocusButton(int n) override;
+    bool ButtonFocused(int n) const override;
     void SetBusyPointer(bool busy) override;
     void StartRefresh() override;
     void StopRefresh() override;
@@ -101,6 +103,7 @@ private:
     void SetInitialContents(); // lists and drives on the current directory, default log names
     DirectoryListBox* List(Side side) const;
     DriveComboBox* Drive(Side side) const;
+    Button* ButtonN(int n) const;
 
     std::array<QLineEdit*, 18> edits_{}; // Edit1 to Edit17 at their numbers
     QtWindowThread windowThread_;

@@ -73,8 +73,8 @@ QLineEdit* NewBox(QWidget* parent, int n) {
     return edit;
 }
 
-QPushButton* NewButton(QWidget* parent, const form::Button& b) {
-    auto* button = Place<QPushButton>(parent, QString("Button%1").arg(b.n), b.place);
+Button* NewButton(QWidget* parent, const form::Button& b) {
+    auto* button = Place<Button>(parent, QString("Button%1").arg(b.n), b.place);
     button->setText(b.caption);
     button->setFont(Face(b.captionPixels, true));
     button->setAccessibleName(b.caption);
@@ -148,7 +148,7 @@ void CreateButtonsAndCheckBox(QtForm1& f) {
     f.Button2 = NewButton(&f, form::Button2);
     f.Button3 = NewButton(&f, form::Button3);
     f.Button3->setCursor(Qt::ArrowCursor);
-    for (QPushButton* button : {f.Button1, f.Button2}) {
+    for (Button* button : {f.Button1, f.Button2}) {
         QPalette palette = button->palette();
         palette.setColor(QPalette::Button, ColourOf(form::CompareFace));
         palette.setColor(QPalette::ButtonText, ColourOf(form::CompareCaption));

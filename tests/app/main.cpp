@@ -13,6 +13,7 @@ QObject* NewRunTest();
 QObject* NewListsTest();
 QObject* NewLifetimeTest();
 QObject* NewLookTest();
+QObject* NewKeyboardTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -21,11 +22,9 @@ int main(int argc, char* argv[]) {
     const struct {
         const char* name;
         QObject* (*make)();
-    } classes[] = {{"LayoutTest", NewLayoutTest},
-                   {"RunTest", NewRunTest},
-                   {"ListsTest", NewListsTest},
-                   {"LifetimeTest", NewLifetimeTest},
-                   {"LookTest", NewLookTest}};
+    } classes[] = {{"LayoutTest", NewLayoutTest}, {"RunTest", NewRunTest},
+                   {"ListsTest", NewListsTest},   {"LifetimeTest", NewLifetimeTest},
+                   {"LookTest", NewLookTest},     {"KeyboardTest", NewKeyboardTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];
