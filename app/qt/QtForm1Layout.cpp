@@ -3,6 +3,7 @@
 
 #include "app/Form1Layout.h"
 #include "app/qt/QtForm1.h"
+#include "platform/widgets/FocusRing.h"
 
 #include <QFontMetricsF>
 #include <QPalette>
@@ -185,6 +186,7 @@ void QtForm1::CreateControls() {
     CreateLabels(*this);
     CreateButtonsAndCheckBox(*this);
     SetHints(*this);
+    new FocusRing(this, ColourOf(form::FocusMark));
 }
 
 void QtForm1::SetTabOrder() {

@@ -153,6 +153,41 @@ private slots:
         QVERIFY(shown_->boxes->texts.isEmpty());
     }
 
+    // Tab visits the 25 controls of the tab order, and each shows the same ring around it while
+    // it has the focus; the ring covers no other control.
+    void everyTabStopShowsFocus() {
+        QtForm1& f = *shown_->form;
+        const QColor ring(255, 255, 255);
+        QCOMPARE(FocusName(), "DirectoryListBox1");
+        QStringList visited;
+        QImage before = f.grab().toImage();
+        for (int stop = 0; stop < 25; ++stop) {
+            QWidget* control = QApplication::focusWidget();
+            visited << control->objectName();
+            const QRect around = control->geometry().adjusted(-1, -1, 1, 1);
+            const QPoint marks[] = {{around.left(), around.center().y()},
+                                    {around.right(), around.center().y()},
+                                    {around.center().x(), around.top()},
+                                    {around.center().x(), around.bottom()}};
+            for (const QPoint& at : marks)
+                QVERIFY2(before.pixelColor(at) == ring,
+                         qPrintable(control->objectName() + " shows no focus ring"));
+            for (QWidget* other : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != control && other->objectName() != "FocusRing" && other->isVisible())
+                    QVERIFY2(!other->geometry().intersects(around.adjusted(-1, -1, 1, 1)),
+                             qPrintable(control->objectName() + "'s ring covers " +
+                                        other->objectName()));
+            Type(Qt::Key_Tab);
+            const QImage after = f.grab().toImage();
+            for (const QPoint& at : marks)
+                QVERIFY2(after.pixelColor(at) != ring,
+                         qPrintable(control->objectName() + " keeps its ring"));
+            before = after;
+        }
+        QCOMPARE(visited.size(), 25);
+        QCOMPARE(FocusName(), "DirectoryListBox1");
+    }
+
 private:
     std::unique_ptr<ShownForm> shown_;
 };
