@@ -34,6 +34,8 @@ public:
     // The text of the box EditN, and a new one for it.
     virtual std::string EditText(int n) const = 0;
     virtual void SetEditText(int n, const std::string& text) = 0;
+    // The tooltip of EditN and its description for assistive technology; none when empty.
+    virtual void SetEditHint(int n, const std::string& hint) = 0;
     virtual void SetGaugeProgress(int percent) = 0;
     virtual void SetGaugeMaxValue(int maxValue) = 0;
     // Enables or disables Button1, then Button2.
@@ -97,6 +99,7 @@ private:
     void StartCompare(CompareMode mode);
     void DriveChange(Side side);
     void ShowCounterValues(const CounterValues& values, bool ioError);
+    void ShowCurrentFile(const std::string& name);
     // Moves a list for the display; a directory gone since the worker checked it leaves the list
     // where it is, and the walk moves it again soon.
     void MoveListShown(Side side, const std::string& dir);

@@ -31,7 +31,7 @@ void TForm1::SetCounters(const CounterValues& values, bool ioError) {
 
 void TForm1::SetCurrentName(const std::string& name) {
     if (windowThread_.IsCurrent())
-        return controls_.SetEditText(CurrentFileBox, name);
+        return ShowCurrentFile(name);
     published_.Update([&](DisplaySet& s) {
         s.currentName = name;
         s.nameChanged = true;
@@ -95,7 +95,7 @@ void TForm1::ApplyPublished() {
     if (s.countersChanged)
         ShowCounterValues(s.counters, s.ioError);
     if (s.nameChanged)
-        controls_.SetEditText(CurrentFileBox, s.currentName);
+        ShowCurrentFile(s.currentName);
     if (s.gaugeMaxChanged)
         controls_.SetGaugeMaxValue(s.gaugeMax);
     if (s.gaugeChanged)
@@ -112,6 +112,12 @@ void TForm1::ShowCounterValues(const CounterValues& values, bool ioError) {
         controls_.SetEditText(counter.box, CounterText(values[BoxIndex(counter)]));
     if (ioError)
         controls_.SetEditText(StatusBox, "I/O Error");
+}
+
+void TForm1::ShowCurrentFile(const std::string& name) {
+    controls_.SetEditText(CurrentFileBox, name);
+    // A long name shows only in part in the box; its tooltip gives it whole.
+    controls_.SetEditHint(CurrentFileBox, name);
 }
 
 void TForm1::MoveListShown(Side side, const std::string& dir) {

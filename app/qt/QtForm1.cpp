@@ -144,6 +144,12 @@ void QtForm1::SetEditText(int n, const std::string& text) {
     EditBox(n)->setText(Shown(text));
 }
 
+void QtForm1::SetEditHint(int n, const std::string& hint) {
+    const QString shown = Shown(hint);
+    EditBox(n)->setToolTip(shown);
+    EditBox(n)->setAccessibleDescription(shown);
+}
+
 void QtForm1::SetGaugeProgress(int percent) {
     Gauge1->SetProgress(percent);
 }

@@ -82,6 +82,7 @@ public:
     bool CountFirstTicked() const override;
     std::string EditText(int n) const override;
     void SetEditText(int n, const std::string& text) override;
+    void SetEditHint(int n, const std::string& hint) override;
     void SetGaugeProgress(int percent) override;
     void SetGaugeMaxValue(int maxValue) override;
     void EnableCompareButtons(bool enabled) override;

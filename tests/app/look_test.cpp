@@ -1,11 +1,13 @@
 // What a person sees of the window, measured on grabs of it: the compare buttons' captions idle
-// and during a run, the open drive box, the tooltips.
+// and during a run, the open drive box, the tooltips, the Current File box.
 
 #include "tests/app/AppTest.h"
 
 #include "app/Form1Layout.h"
+#include "report/Display.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
@@ -14,6 +16,10 @@
 namespace {
 
 constexpr int RunTimeout = 30000;
+
+QAccessibleInterface* AccessibleOf(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
 
 // The tooltip a control shows when the pointer rests on it, as a fresh one, grabbed; a null image
 // when none shows.
@@ -33,6 +39,11 @@ QWidget* ShownTooltip(QWidget* control) {
 QImage TooltipOf(QWidget* control) {
     QWidget* tip = ShownTooltip(control);
     return tip ? tip->grab().toImage() : QImage();
+}
+
+QString TooltipText(QWidget* control) {
+    auto* tip = qobject_cast<QLabel*>(ShownTooltip(control));
+    return tip ? tip->text() : QString();
 }
 
 QString Described(const char* name, const CaptionLook& look) {
@@ -105,7 +116,8 @@ private slots:
     // Every control with a hint shows it in one and the same look.
     void oneTooltipLook() {
         QtForm1& f = *shown_->form;
-        QStringList hinted;
+        ShowCurrentName("name"); // the Current File box has one only while it shows a name
+        QStringList hinted = {"Edit2"};
         for (const form::Hint& hint : form::Hints)
             hinted << hint.control;
         QString firstLook;
@@ -122,6 +134,27 @@ private slots:
             QCOMPARE(name + ": " + seen, name + ": " + firstLook);
         }
         qInfo("every tooltip: %s", qPrintable(firstLook));
+    }
+
+    // The Current File box shows the entry's name as it is, which a long one fills only in part;
+    // its tooltip and its description for assistive technology give the whole name.
+    void wholeCurrentName() {
+        const std::string name = "a name longer than the Current File box, "
+                                 "so that the box shows only a part of it.txt";
+        TempTree left, right, logs;
+        left.file(name, "x");
+        right.file(name, "x");
+        QtForm1& f = *shown_->form;
+        QCOMPARE(f.Edit2->toolTip(), "");
+        Aim(f, left.root(), right.root(), logs.path("log"), logs.path("err"));
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        const QString whole = QString::fromStdString(name);
+        QCOMPARE(f.Edit2->text(), whole);
+        QVERIFY(f.Edit2->fontMetrics().horizontalAdvance(whole) > f.Edit2->width());
+        QCOMPARE(f.Edit2->toolTip(), whole);
+        QCOMPARE(AccessibleOf(f.Edit2)->text(QAccessible::Description), whole);
+        QCOMPARE(TooltipText(f.Edit2), whole);
     }
 
 private:
