@@ -1,33 +1,73 @@
 #include "platform/widgets/Gauge.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(Gauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return QString::number(gauge()->PercentDone()) + '%';
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return gauge()->Progress(); }
+    void setCurrentValue(const QVariant&) override {} // it shows progress; nobody sets it
+    QVariant maximumValue() const override { return gauge()->MaxValue(); }
+    QVariant minimumValue() const override { return gauge()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    Gauge* gauge() const { return static_cast<Gauge*>(widget()); }
+};
+
+QAccessibleInterface* GaugeAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("Gauge") && object && object->isWidgetType())
+        return new GaugeAccessible(static_cast<Gauge*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(GaugeAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 void Gauge::SetMinValue(int value) {
-    const int old = PercentDone();
+    const int old = PercentDone(), oldProgress = progress_;
     min_ = value;
     max_ = std::max(max_, min_);
     progress_ = std::clamp(progress_, min_, max_);
-    Changed(old);
+    Changed(old, oldProgress);
 }
 
 void Gauge::SetMaxValue(int value) {
-    const int old = PercentDone();
+    const int old = PercentDone(), oldProgress = progress_;
     max_ = value;
     min_ = std::min(min_, max_);
     progress_ = std::clamp(progress_, min_, max_);
-    Changed(old);
+    Changed(old, oldProgress);
 }
 
 void Gauge::SetProgress(int value) {
-    const int old = PercentDone();
+    const int old = PercentDone(), oldProgress = progress_;
     progress_ = std::clamp(value, min_, max_);
-    Changed(old);
+    Changed(old, oldProgress);
 }
 
 int Gauge::PercentDone() const {
@@ -42,9 +82,13 @@ QSize Gauge::sizeHint() const {
     return {41, 130};
 }
 
-void Gauge::Changed(int oldPercent) {
+void Gauge::Changed(int oldPercent, int oldProgress) {
     if (PercentDone() != oldPercent)
         update();
+    if (progress_ != oldProgress) { // heard only while assistive technology listens
+        QAccessibleValueChangeEvent event(this, progress_);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Gauge::paintEvent(QPaintEvent*) {

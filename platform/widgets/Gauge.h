@@ -1,7 +1,7 @@
 #pragma once
 
 // A vertical bar that fills from the bottom as Progress moves from MinValue to MaxValue, with the
-// percentage done written across it.
+// percentage done written across it. Assistive technology sees a progress bar with its value.
 
 #include <QWidget>
 
@@ -26,7 +26,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Changed(int oldPercent);
+    // Repaints when the percentage shown has changed, and tells assistive technology of a new
+    // Progress.
+    void Changed(int oldPercent, int oldProgress);
 
     int min_ = 0;
     int max_ = 100;

@@ -1,5 +1,5 @@
 // What a person sees of the window, measured on grabs of it: the compare buttons' captions idle
-// and during a run, the open drive box, the tooltips, the Current File box.
+// and during a run, the open drive box, the tooltips; and what assistive technology learns of it.
 
 #include "tests/app/AppTest.h"
 
@@ -155,6 +155,45 @@ private slots:
         QCOMPARE(f.Edit2->toolTip(), whole);
         QCOMPARE(AccessibleOf(f.Edit2)->text(QAccessible::Description), whole);
         QCOMPARE(TooltipText(f.Edit2), whole);
+    }
+
+    // Each control has a name and a role for assistive technology, and the gauge its value.
+    void accessible() {
+        QtForm1& f = *shown_->form;
+        const auto roleOf = [](QWidget* w) {
+            return qobject_cast<QLabel*>(w)             ? QAccessible::StaticText
+                   : qobject_cast<QLineEdit*>(w)        ? QAccessible::EditableText
+                   : qobject_cast<QCheckBox*>(w)        ? QAccessible::CheckBox
+                   : qobject_cast<QPushButton*>(w)      ? QAccessible::Button
+                   : qobject_cast<DriveComboBox*>(w)    ? QAccessible::ComboBox
+                   : qobject_cast<DirectoryListBox*>(w) ? QAccessible::List
+                   : qobject_cast<Gauge*>(w)            ? QAccessible::ProgressBar
+                                                        : QAccessible::NoRole;
+        };
+        int controls = 0;
+        for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->objectName() == "FocusRing")
+                continue;
+            ++controls;
+            QAccessibleInterface* a = AccessibleOf(w);
+            QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(),
+                     qPrintable(w->objectName() + " has no accessible name"));
+            QCOMPARE(w->objectName() + ": " + QString::number(a->role()),
+                     w->objectName() + ": " + QString::number(roleOf(w)));
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                QCOMPARE(a->state().readOnly, edit->isReadOnly());
+        }
+        QCOMPARE(controls, 25 + 1 + 17); // the tab stops, the gauge, the labels
+
+        QAccessibleInterface* gauge = AccessibleOf(f.Gauge1);
+        QAccessibleValueInterface* value = gauge->valueInterface();
+        QVERIFY2(value, "the gauge has no value");
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        QCOMPARE(value->currentValue().toInt(), 0);
+        f.Form().SetGaugeProgress(42);
+        QCOMPARE(value->currentValue().toInt(), 42);
+        QCOMPARE(gauge->text(QAccessible::Value), "42%");
     }
 
 private:
