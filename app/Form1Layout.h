@@ -34,10 +34,10 @@ inline constexpr Colour CompareCaption{255, 255, 0};
 inline constexpr Colour CompareFace{64, 64, 64};
 inline constexpr Colour CompareCaptionDisabled{160, 160, 160};
 inline constexpr Colour GaugeFilled{0, 255, 255};
+inline constexpr Colour GaugeEmpty{255, 255, 255};
 // The ring around the control that has the focus: white stands out from the window's grey by
 // about 4 to 1, where the usual highlight blue would barely differ from it.
 inline constexpr Colour FocusMark{255, 255, 255};
-inline constexpr Colour GaugeEmpty{255, 255, 255};
 
 inline constexpr Rect DirectoryListBox1{7, 7, 282, 130};
 inline constexpr Rect DriveComboBox1{7, 144, 306, 19};

@@ -25,9 +25,7 @@ void Button::keyReleaseEvent(QKeyEvent* event) {
     if (!IsEnter(event))
         return QPushButton::keyReleaseEvent(event);
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (!enterPressed_)
+    if (event->isAutoRepeat() || !enterPressed_)
         return;
     enterPressed_ = false;
     setDown(false);
