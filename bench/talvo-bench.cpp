@@ -5,6 +5,7 @@
 #include "engine/Run.h"
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
+#include "platform/args.h"
 #include "report/ReportWindow.h"
 
 #include <chrono>
@@ -49,15 +50,15 @@ int Usage() {
 int main(int argc, char** argv) {
     RunRequest request;
     std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0)
+    for (const std::string& argument : ProgramArguments(argc, argv)) {
+        if (argument == "--quick")
             request.mode = CompareMode::Quick;
-        else if (std::strcmp(argv[i], "--count-first") == 0)
+        else if (argument == "--count-first")
             request.countFirst = true;
-        else if (argv[i][0] == '-' && argv[i][1] == '-')
+        else if (argument.starts_with("--"))
             return Usage();
         else
-            paths.emplace_back(argv[i]);
+            paths.push_back(argument);
     }
     if (paths.size() != 4)
         return Usage();

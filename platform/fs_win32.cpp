@@ -1,0 +1,384 @@
+#include "platform/fs.h"
+
+#include "platform/IOError.h"
+#include "platform/path.h"
+#include "platform/utf16.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Fault seam: a countdown per operation; the operation that brings it to zero fails.
+std::atomic<int> readFaultCountdown{0};
+std::atomic<int> readFaultError{0};
+std::atomic<int> closeFaultCountdown{0};
+std::atomic<int> closeFaultError{0};
+
+// Returns the error code to fail with, or 0. Costs one relaxed load when no fault is set.
+int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
+    if (countdown.load(std::memory_order_relaxed) == 0)
+        return 0;
+    return countdown.fetch_sub(1) == 1 ? error.load() : 0;
+}
+
+int LastError() {
+    return static_cast<int>(GetLastError());
+}
+
+thread_local DirListing* innermostListing = nullptr;
+
+// A handle that closes itself.
+struct Handle {
+    explicit Handle(HANDLE h) : h(h) {}
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE h;
+};
+
+// The path as the system takes it: absolute, UTF-16, and with \\?\ in front, so that its length
+// is not limited to MAX_PATH and its names are taken as they are (no trailing dot or blank
+// dropped). A relative path is taken from the current directory, "X:name" from drive X's own.
+// Device names (\\.\) stay as they are.
+std::wstring SystemPath(const std::string& path) {
+    const std::wstring wide = Utf16(path);
+    if (wide.starts_with(L"\\\\?\\") || wide.empty())
+        return wide;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0)
+            return wide; // the call that uses it says what is wrong
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    if (full.starts_with(L"\\\\.\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FILETIME FileTimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME st{};
+    st.wYear = year;
+    st.wMonth = month;
+    st.wDay = day;
+    st.wHour = hour;
+    st.wMinute = minute;
+    st.wSecond = second;
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    return ft;
+}
+
+uint64_t Ticks(const FILETIME& ft) {
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+constexpr uint32_t EarliestPacked = (1u << 21) | (1u << 16); // 1980-01-01 00:00:00
+constexpr uint32_t LatestPacked =                            // 2107-12-31 23:59:58
+    (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+
+// The system's own conversion, with the current offset of the zone; the packed format holds
+// 1980 to 2107 only, which the system refuses outside: such a time takes the nearest end.
+uint32_t PackFileTime(const FILETIME& utc) {
+    static const uint64_t earliest = Ticks(FileTimeOf(1980, 1, 1, 0, 0, 0));
+    static const uint64_t latest = Ticks(FileTimeOf(2107, 12, 31, 23, 59, 59));
+    FILETIME local{};
+    if (!FileTimeToLocalFileTime(&utc, &local))
+        return Ticks(utc) < earliest ? EarliestPacked : LatestPacked;
+    if (Ticks(local) < earliest)
+        return EarliestPacked;
+    if (Ticks(local) > latest)
+        return LatestPacked;
+    WORD date = 0;
+    WORD time = 0;
+    if (!FileTimeToDosDateTime(&local, &date, &time))
+        return EarliestPacked;
+    return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+void FillEntry(DirEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
+               const FILETIME& lastWrite) {
+    entry.attr = attributes;
+    const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.sizeHigh = directory ? 0 : sizeHigh;
+    entry.sizeLow = directory ? 0 : sizeLow;
+    entry.time = PackFileTime(lastWrite);
+    entry.regular = !directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+}
+
+} // namespace
+
+uint32_t PackLocalTime(int64_t seconds) {
+    constexpr int64_t From1601 = 11644473600; // seconds from 1601-01-01 to 1970-01-01
+    constexpr int64_t TicksPerSecond = 10000000;
+    if (seconds < -From1601)
+        return EarliestPacked;
+    if (seconds > (INT64_MAX / TicksPerSecond) - From1601)
+        return LatestPacked;
+    const uint64_t ticks = static_cast<uint64_t>(seconds + From1601) * TicksPerSecond;
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(ticks);
+    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return PackFileTime(ft);
+}
+
+// An open directory as Windows knows it: its path as the system takes it and who it is (volume
+// serial number and file index), and for a listing its find handle. Names inside it are reached
+// by that path.
+struct Directory::Native {
+    std::wstring wide; // the system's form of the path, ending in '\'
+    bool open = false;
+    DWORD volume = 0;
+    uint64_t index = 0;
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW data{};
+    bool haveFirst = false; // data holds the entry FindFirstFileExW gave, not yet yielded
+
+    ~Native() {
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+    }
+    void Open(Use use);
+};
+
+void Directory::Native::Open(Use use) {
+    // No access is asked for: the handle only tells who the directory is.
+    Handle dir(CreateFileW(wide.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (dir.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(dir.h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return;
+    volume = info.dwVolumeSerialNumber;
+    index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (use == Use::Listing) {
+        find = FindFirstFileExW((wide + L"*").c_str(), FindExInfoBasic, &data,
+                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        // A directory without a single entry (an empty drive root) is open and lists nothing.
+        if (find == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return;
+        haveFirst = find != INVALID_HANDLE_VALUE;
+    }
+    open = true;
+}
+
+Directory::Directory(const std::string& path) : Directory(path, Use::Lookup) {}
+
+Directory::Directory(Directory& parent, const std::string& name)
+    : Directory(parent, name, Use::Lookup) {}
+
+Directory::Directory(const std::string& path, Use use)
+    : path_(WithSeparator(path)), native_(std::make_unique<Native>()) {
+    native_->wide = SystemPath(path_);
+    if (!native_->wide.empty() && native_->wide.back() != L'\\')
+        native_->wide += L'\\';
+    native_->Open(use);
+}
+
+Directory::Directory(Directory& parent, const std::string& name, Use use)
+    : path_(parent.path() + name + PathSeparator), native_(std::make_unique<Native>()) {
+    native_->wide = parent.native_->wide + Utf16(name) + L'\\';
+    if (parent.IsOpen())
+        native_->Open(use);
+}
+
+Directory::~Directory() = default;
+
+bool Directory::IsOpen() const {
+    return native_->open;
+}
+
+bool Directory::LookUp(const std::string& name, DirEntry& entry) {
+    if (!native_->open)
+        return false;
+    // One exact name: no pattern is matched, and the file system's own rules for letter case
+    // apply.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW((native_->wide + Utf16(name)).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    entry.name = name;
+    FillEntry(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+              data.ftLastWriteTime);
+    return true;
+}
+
+DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
+    Enter();
+}
+
+DirListing::DirListing(Directory& parent, const std::string& name)
+    : Directory(parent, name, Use::Listing) {
+    Enter();
+}
+
+void DirListing::Enter() {
+    if (!IsOpen())
+        return;
+    for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
+        if (l->native().volume == native().volume && l->native().index == native().index) {
+            native().open = false; // a cycle through a junction or a link: list nothing
+            return;
+        }
+    }
+    outer_ = innermostListing;
+    innermostListing = this;
+    entered_ = true;
+}
+
+DirListing::~DirListing() {
+    if (entered_)
+        innermostListing = outer_;
+}
+
+bool DirListing::Next(DirEntry& entry) {
+    Native& n = native();
+    if (!n.open || n.find == INVALID_HANDLE_VALUE)
+        return false;
+    if (!n.haveFirst && !FindNextFileW(n.find, &n.data)) {
+        const int error = LastError();
+        listingError_ = error == ERROR_NO_MORE_FILES ? 0 : error;
+        FindClose(n.find);
+        n.find = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    n.haveFirst = false;
+    entry.name = Utf8(n.data.cFileName);
+    FillEntry(entry, n.data.dwFileAttributes, n.data.nFileSizeHigh, n.data.nFileSizeLow,
+              n.data.ftLastWriteTime);
+    return true;
+}
+
+void CheckDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw IOError(LastError(), path);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        throw IOError(ERROR_DIRECTORY, path);
+}
+
+// An open file as Windows holds it.
+struct ReadOnlyFile::Native {
+    HANDLE h = INVALID_HANDLE_VALUE;
+};
+
+ReadOnlyFile::ReadOnlyFile() : native_(std::make_unique<Native>()) {}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (native_->h != INVALID_HANDLE_VALUE)
+        CloseHandle(native_->h);
+}
+
+bool ReadOnlyFile::IsOpen() const {
+    return native_->h != INVALID_HANDLE_VALUE;
+}
+
+bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
+    HANDLE& h = native_->h;
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    if (!dir.IsOpen())
+        return false;
+    // Other programs may go on reading, writing and deleting it; one that holds it without
+    // sharing makes the open fail (a sharing violation), as does a directory.
+    h = CreateFileW((dir.native_->wide + Utf16(name)).c_str(), GENERIC_READ, ShareAll, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    path_ = dir.path() + name;
+    return true;
+}
+
+size_t ReadOnlyFile::Read(char* buffer, size_t n) {
+    if (int fault = TakeFault(readFaultCountdown, readFaultError))
+        throw IOError(fault, path_);
+    size_t done = 0;
+    while (done < n) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+        if (!ReadFile(native_->h, buffer + done, want, &got, nullptr))
+            throw IOError(LastError(), path_);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void ReadOnlyFile::Close() {
+    if (native_->h == INVALID_HANDLE_VALUE)
+        return;
+    HANDLE h = native_->h;
+    native_->h = INVALID_HANDLE_VALUE;
+    int fault = TakeFault(closeFaultCountdown, closeFaultError);
+    if (!CloseHandle(h))
+        throw IOError(LastError(), path_);
+    if (fault != 0)
+        throw IOError(fault, path_);
+}
+
+void CreateLogFile(const std::string& name) {
+    // Opened, then cut: an existing hidden or system file keeps its attributes, which creating it
+    // anew would refuse.
+    Handle file(CreateFileW(SystemPath(name).c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.h == INVALID_HANDLE_VALUE)
+        throw IOError(LastError(), name);
+    if (GetFileType(file.h) == FILE_TYPE_DISK && !SetEndOfFile(file.h))
+        throw IOError(LastError(), name);
+    HANDLE h = file.h;
+    file.h = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(h))
+        throw IOError(LastError(), name);
+}
+
+void AppendToLogFile(const std::string& name, const std::string& bytes) {
+    Handle file(CreateFileW(SystemPath(name).c_str(), FILE_APPEND_DATA, ShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.h == INVALID_HANDLE_VALUE)
+        throw IOError(LastError(), name);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        if (!WriteFile(file.h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put,
+                       nullptr))
+            throw IOError(LastError(), name);
+        if (put == 0)
+            throw IOError(ERROR_WRITE_FAULT, name);
+        done += put;
+    }
+    HANDLE h = file.h;
+    file.h = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(h))
+        throw IOError(LastError(), name);
+}
+
+void SetReadFault(int n, int error) {
+    readFaultError.store(error);
+    readFaultCountdown.store(n);
+}
+
+void SetCloseFault(int n, int error) {
+    closeFaultError.store(error);
+    closeFaultCountdown.store(n);
+}
