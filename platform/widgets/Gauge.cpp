@@ -2,8 +2,6 @@
 
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -49,33 +47,21 @@ Gauge::Gauge(QWidget* parent) : QWidget(parent) {
 }
 
 void Gauge::SetMinValue(int value) {
-    const int old = PercentDone(), oldProgress = progress_;
-    min_ = value;
-    max_ = std::max(max_, min_);
-    progress_ = std::clamp(progress_, min_, max_);
+    const int old = PercentDone(), oldProgress = Progress();
+    range_.SetMinValue(value);
     Changed(old, oldProgress);
 }
 
 void Gauge::SetMaxValue(int value) {
-    const int old = PercentDone(), oldProgress = progress_;
-    max_ = value;
-    min_ = std::min(min_, max_);
-    progress_ = std::clamp(progress_, min_, max_);
+    const int old = PercentDone(), oldProgress = Progress();
+    range_.SetMaxValue(value);
     Changed(old, oldProgress);
 }
 
 void Gauge::SetProgress(int value) {
-    const int old = PercentDone(), oldProgress = progress_;
-    progress_ = std::clamp(value, min_, max_);
+    const int old = PercentDone(), oldProgress = Progress();
+    range_.SetProgress(value);
     Changed(old, oldProgress);
-}
-
-int Gauge::PercentDone() const {
-    if (max_ <= min_) // an empty range is all done: Progress can only stand at its end
-        return 100;
-    // 64 bits: the span of two ints times 100 does not fit in 32.
-    const int64_t done = int64_t(progress_) - min_;
-    return int(done * 100 / (int64_t(max_) - min_));
 }
 
 QSize Gauge::sizeHint() const {
@@ -85,8 +71,8 @@ QSize Gauge::sizeHint() const {
 void Gauge::Changed(int oldPercent, int oldProgress) {
     if (PercentDone() != oldPercent)
         update();
-    if (progress_ != oldProgress) { // heard only while assistive technology listens
-        QAccessibleValueChangeEvent event(this, progress_);
+    if (Progress() != oldProgress) { // heard only while assistive technology listens
+        QAccessibleValueChangeEvent event(this, Progress());
         QAccessible::updateAccessibility(&event);
     }
 }

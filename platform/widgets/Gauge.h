@@ -3,6 +3,8 @@
 // A vertical bar that fills from the bottom as Progress moves from MinValue to MaxValue, with the
 // percentage done written across it. Assistive technology sees a progress bar with its value.
 
+#include "core/GaugeRange.h"
+
 #include <QWidget>
 
 class Gauge : public QWidget {
@@ -10,15 +12,15 @@ class Gauge : public QWidget {
 public:
     explicit Gauge(QWidget* parent = nullptr);
 
-    int MinValue() const { return min_; }
+    int MinValue() const { return range_.MinValue(); }
     void SetMinValue(int value);
-    int MaxValue() const { return max_; }
+    int MaxValue() const { return range_.MaxValue(); }
     void SetMaxValue(int value);
-    int Progress() const { return progress_; }
+    int Progress() const { return range_.Progress(); }
     // Clamped to [MinValue, MaxValue]. Repaints only when PercentDone() changes.
     void SetProgress(int value);
     // The whole percentage of the range done.
-    int PercentDone() const;
+    int PercentDone() const { return range_.PercentDone(); }
 
     QSize sizeHint() const override;
 
@@ -30,7 +32,5 @@ private:
     // Progress.
     void Changed(int oldPercent, int oldProgress);
 
-    int min_ = 0;
-    int max_ = 100;
-    int progress_ = 0;
+    GaugeRange range_;
 };
