@@ -8,3 +8,5 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 for size in 16 32 48 64 128 256; do
     rsvg-convert --width="$size" --height="$size" --output="$here/talvo-$size.png" "$here/../talvo.svg"
 done
+# The Windows icon, from the same PNGs.
+python3 "$here/../windows/make-ico.py"

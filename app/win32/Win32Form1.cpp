@@ -1,0 +1,392 @@
+#include "app/win32/Win32Form1.h"
+
+#include "app/Form1Layout.h"
+#include "platform/IOError.h"
+#include "platform/utf16.h"
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+namespace {
+
+constexpr const wchar_t* FormClass = L"TalvoForm1";
+constexpr UINT_PTR RefreshTimer = 1;
+constexpr int ButtonId = 1200; // + n for ButtonN
+constexpr int EditId = 1000;   // + n for EditN
+constexpr int ListId = 1300;   // + 1 or 2
+constexpr int DriveId = 1310;  // + 1 or 2
+
+// The calls of Windows 10 for dots per inch per monitor, where the system has them.
+UINT WindowDpi(HWND hwnd) {
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto call = reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (call != nullptr)
+        if (const UINT dpi = call(hwnd); dpi != 0)
+            return dpi;
+    HDC dc = GetDC(hwnd);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(hwnd, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+// One refresh of the screen; a run's display is brought up to date this often.
+UINT RefreshInterval(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    const int rate = GetDeviceCaps(dc, VREFRESH);
+    ReleaseDC(hwnd, dc);
+    return rate >= 20 && rate <= 240 ? static_cast<UINT>(1000 / rate) : 16;
+}
+
+std::string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(got));
+    return Utf8(text);
+}
+
+std::string CurrentDirectory() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring dir(n, L'\0');
+    const DWORD got = GetCurrentDirectoryW(n, dir.data());
+    dir.resize(got);
+    return Utf8(dir);
+}
+
+// The user's desktop folder; the old default where the system has none.
+std::string DesktopFolder() {
+    wchar_t* path = nullptr;
+    std::string folder = "c:\\windows\\desktop";
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path)))
+        folder = Utf8(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+const std::wstring& Caption() {
+    static const std::wstring caption = Utf16(form::Caption);
+    return caption;
+}
+
+} // namespace
+
+Win32Form1::Win32Form1() : form_(*this, windowThread_) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Win32Form1::WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = FormClass;
+    RegisterClassW(&wc);
+    Gauge::Register();
+    background_ =
+        CreateSolidBrush(RGB(form::Background.red, form::Background.green, form::Background.blue));
+    // A single border of fixed size, the system menu and minimise; no maximise.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    CreateWindowExW(0, FormClass, Caption().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                    form::ClientWidth, form::ClientHeight, nullptr, nullptr, wc.hInstance, this);
+    CreateControls();
+    Layout(WindowDpi(hwnd_));
+    CreateHints();
+    SetInitialContents();
+}
+
+Win32Form1::~Win32Form1() {
+    if (hwnd_ != nullptr)
+        DestroyWindow(hwnd_);
+    for (HFONT font : {windowFont_, labelFont_, compareFont_, stopFont_})
+        DeleteObject(font);
+    DeleteObject(background_);
+}
+
+void Win32Form1::SetInitialContents() {
+    const std::string start = CurrentDirectory();
+    for (DirectoryListBox* list : {&list1_, &list2_}) {
+        try {
+            list->SetDirectory(start);
+        } catch (const IOError&) { // the start folder has gone: the root of its drive then
+            try {
+                list->SetDirectory(start.substr(0, 3));
+            } catch (const IOError&) {
+            }
+        }
+    }
+    drive1_.ShowDriveOf(list1_.Directory());
+    drive2_.ShowDriveOf(list2_.Directory());
+    // Kept even where the desktop folder does not exist: a start then reports it.
+    const std::string desktop = DesktopFolder();
+    SetWindowTextW(edits_[1], Utf16(desktop + "\\talvo.log").c_str());
+    SetWindowTextW(edits_[4], Utf16(desktop + "\\talvo.err").c_str());
+    SetWindowTextW(edits_[3], Utf16(form::StatusBoxText).c_str());
+}
+
+void Win32Form1::Show(int showCommand) {
+    RECT window;
+    GetWindowRect(hwnd_, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    SetFocus(list1_.hwnd);
+}
+
+LRESULT CALLBACK Win32Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<Win32Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT Win32Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlID == ListId + 1 || item.CtlID == ListId + 2)
+            List(item.CtlID == ListId + 1 ? Side::Left : Side::Right).Draw(item, icons_, dpi_);
+        else if (item.CtlID == DriveId + 1 || item.CtlID == DriveId + 2)
+            Drive(item.CtlID == DriveId + 1 ? Side::Left : Side::Right).Draw(item, icons_, dpi_);
+        else
+            DrawButton(item);
+        return TRUE;
+    }
+    case WM_MEASUREITEM: {
+        auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item.itemHeight = static_cast<UINT>(Scaled(form::ListItemHeight, dpi_));
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(
+            StaticColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+        return 1;
+    }
+    case WM_SETCURSOR: {
+        const auto over = reinterpret_cast<HWND>(wParam);
+        const bool readOnly = (GetWindowLongW(over, GWL_STYLE) & ES_READONLY) != 0 &&
+                              GetDlgCtrlID(over) > EditId && GetDlgCtrlID(over) <= EditId + 17;
+        if (busy_ || readOnly || over == buttons_[3]) {
+            SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    }
+    case WM_TIMER:
+        if (wParam == RefreshTimer)
+            form_.ApplyPublished();
+        return 0;
+    case WM_DPICHANGED: {
+        Layout(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(windowFont_);
+    case WM_ACTIVATE: // the control that had the focus has it again when the window comes back
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusBeforeDeactivation_ = GetFocus();
+        } else if (focusBeforeDeactivation_ != nullptr &&
+                   IsChild(hwnd_, focusBeforeDeactivation_)) {
+            SetFocus(focusBeforeDeactivation_);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        form_.FormClose();
+        DestroyWindow(hwnd_);
+        return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd_, RefreshTimer);
+        hwnd_ = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Win32Form1::Command(int id, int code, HWND) {
+    if (id > ButtonId && id <= ButtonId + 3 && code == BN_CLICKED)
+        return Clicked(id - ButtonId);
+    if ((id == ListId + 1 || id == ListId + 2) && code == LBN_DBLCLK)
+        return ListChosen(id == ListId + 1 ? Side::Left : Side::Right);
+    if (id == DriveId + 1 || id == DriveId + 2) {
+        DriveComboBox& drive = Drive(id == DriveId + 1 ? Side::Left : Side::Right);
+        if (code == CBN_DROPDOWN)
+            drive.Fill(); // a drive may have come or gone since the box last opened
+        else if (code == CBN_SELENDOK && id == DriveId + 1)
+            form_.DriveComboBox1Change();
+        else if (code == CBN_SELENDOK)
+            form_.DriveComboBox2Change();
+        return;
+    }
+    if (id == EditId + 1 && code == EN_CHANGE)
+        form_.Edit1Change(EditText(1));
+    if (id == EditId + 4 && code == EN_CHANGE)
+        form_.Edit4Change(EditText(4));
+}
+
+void Win32Form1::Clicked(int button) {
+    if (button == 3)
+        return form_.Button3Click();
+    HWND starter = buttons_[static_cast<size_t>(button)];
+    if (!IsWindowEnabled(starter))
+        return;
+    button == 1 ? form_.Button1Click() : form_.Button2Click();
+    // While the run lasts the focus rests on STOP, never in a text box that a stray key would
+    // change.
+    if (!IsWindowEnabled(starter)) {
+        runStartedBy_ = starter;
+        SetFocus(buttons_[3]);
+    }
+}
+
+void Win32Form1::ListChosen(Side side) {
+    if (!List(side).EnterSelected(Caption()))
+        return;
+    side == Side::Left ? form_.DirectoryListBox1Change() : form_.DirectoryListBox2Change();
+}
+
+bool Win32Form1::TakeKey(const MSG& msg) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
+        (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
+        return false;
+    HWND focus = GetFocus();
+    const bool dropped = SendMessageW(drive1_.hwnd, CB_GETDROPPEDSTATE, 0, 0) ||
+                         SendMessageW(drive2_.hwnd, CB_GETDROPPEDSTATE, 0, 0);
+    if (dropped) // an open drive box takes its own keys
+        return false;
+    const bool down = msg.message == WM_KEYDOWN;
+    switch (msg.wParam) {
+    case VK_TAB: {
+        if (!down)
+            return true;
+        const bool back = GetKeyState(VK_SHIFT) < 0;
+        constexpr int count = static_cast<int>(std::size(form::TabOrder));
+        int at = 0;
+        for (int i = 0; i < count; ++i)
+            if (Named(form::TabOrder[i]) == focus)
+                at = i;
+        for (int step = 1; step <= count; ++step) {
+            HWND next = Named(form::TabOrder[(at + (back ? count - step : step)) % count]);
+            if (IsWindowEnabled(next) && IsWindowVisible(next)) {
+                SetFocus(next);
+                break;
+            }
+        }
+        return true;
+    }
+    case VK_ESCAPE: // STOP is the window's cancel button
+        if (down)
+            Clicked(3);
+        return true;
+    case VK_RETURN:
+        if (focus == list1_.hwnd || focus == list2_.hwnd) {
+            if (down)
+                ListChosen(focus == list1_.hwnd ? Side::Left : Side::Right);
+            return true;
+        }
+        for (int n = 1; n <= 3; ++n) {
+            if (focus != buttons_[static_cast<size_t>(n)])
+                continue;
+            // Clicked on release, and only where it went down: the Enter that starts a run moves
+            // the focus to STOP, and must not stop it too.
+            if (down) {
+                enterPressedOn_ = focus;
+            } else if (enterPressedOn_ == focus) {
+                enterPressedOn_ = nullptr;
+                Clicked(n);
+            }
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+std::string Win32Form1::ListDirectory(Side side) const {
+    return List(side).Directory();
+}
+
+void Win32Form1::MoveList(Side side, const std::string& dir) {
+    List(side).SetDirectory(dir);
+}
+
+void Win32Form1::MoveListToChosenDrive(Side side) {
+    List(side).SetDrive(Drive(side).Drive());
+}
+
+void Win32Form1::ShowDriveOfList(Side side) {
+    Drive(side).ShowDriveOf(List(side).Directory());
+}
+
+bool Win32Form1::CountFirstTicked() const {
+    return SendMessageW(checkBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::string Win32Form1::EditText(int n) const {
+    return WindowText(edits_[static_cast<size_t>(n)]);
+}
+
+void Win32Form1::SetEditText(int n, const std::string& text) {
+    HWND edit = edits_[static_cast<size_t>(n)];
+    const std::wstring wide = Utf16(text);
+    SetWindowTextW(edit, wide.c_str());
+    UpdateWindow(edit);
+}
+
+void Win32Form1::SetGaugeProgress(int percent) {
+    gauge_.SetProgress(percent);
+}
+
+void Win32Form1::SetGaugeMaxValue(int maxValue) {
+    gauge_.SetMaxValue(maxValue);
+}
+
+void Win32Form1::EnableCompareButtons(bool enabled) {
+    EnableWindow(buttons_[1], enabled);
+    EnableWindow(buttons_[2], enabled);
+    if (enabled && runStartedBy_ != nullptr && GetFocus() == buttons_[3])
+        SetFocus(runStartedBy_);
+    if (enabled)
+        runStartedBy_ = nullptr;
+}
+
+void Win32Form1::SetBusyPointer(bool busy) {
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Form1::StartRefresh() {
+    SetTimer(hwnd_, RefreshTimer, RefreshInterval(hwnd_), nullptr);
+}
+
+void Win32Form1::StopRefresh() {
+    if (hwnd_ != nullptr)
+        KillTimer(hwnd_, RefreshTimer);
+}
+
+void Win32Form1::ShowErrorBox(const std::string& description) {
+    const std::wstring text = Utf16(description);
+    MessageBoxW(hwnd_, text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+}

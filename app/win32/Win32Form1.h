@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "app/win32/Win32Controls.h"
+#include "app/win32/Win32WindowThread.h"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+// The program's window on Win32: the standard controls at their places, scaled to the monitor's
+// dots per inch, forwarding their events to the window's handlers (Form).
+class Win32Form1 : public Form1Controls {
+public:
+    Win32Form1();
+    // Stops a run that is still going and waits until its worker has gone.
+    ~Win32Form1() override;
+    Win32Form1(const Win32Form1&) = delete;
+    Win32Form1& operator=(const Win32Form1&) = delete;
+
+    TForm1& Form() { return form_; }
+    HWND Handle() const { return hwnd_; }
+    // Shows the window centred on its monitor, the focus in DirectoryListBox1.
+    void Show(int showCommand);
+    // The window's keys before the control with the focus sees them: Tab and Shift+Tab in the tab
+    // order, Esc as STOP, Enter on a button or a directory list. True when the message is taken.
+    bool TakeKey(const MSG& msg);
+
+    // Form1Controls.
+    std::string ListDirectory(Side side) const override;
+    void MoveList(Side side, const std::string& dir) override;
+    void MoveListToChosenDrive(Side side) override;
+    void ShowDriveOfList(Side side) override;
+    bool CountFirstTicked() const override;
+    std::string EditText(int n) const override;
+    void SetEditText(int n, const std::string& text) override;
+    void SetGaugeProgress(int percent) override;
+    void SetGaugeMaxValue(int maxValue) override;
+    void EnableCompareButtons(bool enabled) override;
+    void SetBusyPointer(bool busy) override;
+    void StartRefresh() override;
+    void StopRefresh() override;
+    void ShowErrorBox(const std::string& description) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void CreateHints();
+    void SetInitialContents();
+    // Fonts, places and sizes for dpi, and the window's size around its client area.
+    void Layout(UINT dpi);
+    void MakeFonts(UINT dpi);
+    void Command(int id, int code, HWND control);
+    void Clicked(int button); // 1, 2 or 3, as its handler
+    void ListChosen(Side side);
+    void DrawButton(const DRAWITEMSTRUCT& item);
+    HBRUSH StaticColours(HDC dc, HWND control);
+    HWND Named(const std::string& name) const;
+    DirectoryListBox& List(Side side) { return side == Side::Left ? list1_ : list2_; }
+    const DirectoryListBox& List(Side side) const { return side == Side::Left ? list1_ : list2_; }
+    DriveComboBox& Drive(Side side) { return side == Side::Left ? drive1_ : drive2_; }
+
+    HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
+    DirectoryListBox list1_, list2_;
+    DriveComboBox drive1_, drive2_;
+    Gauge gauge_;
+    std::array<HWND, 18> edits_{};  // Edit1 to Edit17 at their numbers
+    std::array<HWND, 18> labels_{}; // Label1 to Label17
+    std::array<HWND, 4> buttons_{}; // Button1 to Button3
+    HWND checkBox_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HFONT windowFont_ = nullptr, labelFont_ = nullptr, compareFont_ = nullptr, stopFont_ = nullptr;
+    HBRUSH background_ = nullptr;
+    ShellIcons icons_;
+    bool busy_ = false;
+    HWND enterPressedOn_ = nullptr; // the button Enter went down on
+    HWND runStartedBy_ = nullptr;   // the compare button that started the run under way
+    HWND focusBeforeDeactivation_ = nullptr;
+    Win32WindowThread windowThread_;
+    TForm1 form_; // after the window thread it uses
+};
