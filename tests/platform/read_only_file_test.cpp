@@ -1,60 +1,16 @@
 #include "platform/IOError.h"
 #include "platform/fs.h"
+#include "platform/path.h"
+#include "tests/support/OpenAt.h"
 #include "tests/support/TempTree.h"
 
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Opens a file by its full path, as the walk does: relative to its directory's descriptor.
-bool OpenAt(ReadOnlyFile& file, const std::string& path) {
-    size_t cut = path.rfind('/');
-    Directory dir(path.substr(0, cut + 1));
-    return file.Open(dir, path.substr(cut + 1));
-}
-
-// A listening socket bound to a path in the tree; unlinked with the tree.
-class BoundSocket {
-public:
-    explicit BoundSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0)
-            << std::strerror(errno);
-        listen(fd_, 1);
-    }
-    ~BoundSocket() { close(fd_); }
-
-private:
-    int fd_;
-};
-
-TEST(ReadOnlyFile, OnlyARegularFileOpens) {
-    TempTree t;
-    t.fifo("fifo"); // no writer: a blocking open would wait forever
-    BoundSocket socket(t.path("socket"));
-    t.dir("dir");
-    t.file("file", "abc");
-    t.symlink("dangling", "no-such-target");
-    t.symlink("to-fifo", t.path("fifo"));
-    const std::pair<std::string, bool> cases[] = {
-        {t.path("fifo"), false},    {t.path("socket"), false},  {"/dev/null", false},
-        {t.path("dir"), false},     {t.path("missing"), false}, {t.path("dangling"), false},
-        {t.path("to-fifo"), false}, {t.path("file"), true},
-    };
-    for (const auto& [path, opens] : cases) {
-        ReadOnlyFile f;
-        EXPECT_EQ(OpenAt(f, path), opens) << path;
-        EXPECT_EQ(f.IsOpen(), opens) << path;
-    }
-}
 
 TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
     TempTree t;
@@ -83,7 +39,7 @@ TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
 void ExpectIOError(const IOError& e, int code, const std::string& path) {
     EXPECT_EQ(e.code(), code);
     EXPECT_EQ(e.path(), path);
-    EXPECT_EQ(e.what(), path + ": " + std::strerror(code));
+    EXPECT_EQ(e.what(), FullPath(path) + ": " + SystemErrorText(code));
 }
 
 TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {

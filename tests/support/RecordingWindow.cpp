@@ -3,8 +3,6 @@
 #include "engine/Run.h"
 #include "tests/support/TempTree.h"
 
-#include <dirent.h>
-#include <thread>
 
 RecordingWindow::RecordingWindow(std::string logName, std::string errName)
     : logName_(std::move(logName)), errName_(std::move(errName)) {
@@ -46,15 +44,16 @@ void RecordingWindow::SetGaugeMaxValue(int maxValue) {
     record("max " + std::to_string(maxValue));
 }
 
+// Directories as a test expects them on any system: "/" between levels.
 void RecordingWindow::MoveLists(const std::string& left, const std::string& right) {
-    leftList = left;
-    rightList = right;
-    record("lists " + left + " " + right);
+    leftList = AsWritten(left);
+    rightList = AsWritten(right);
+    record("lists " + leftList + " " + rightList);
 }
 
 void RecordingWindow::MoveLeftList(const std::string& dir) {
-    leftList = dir;
-    record("left " + dir);
+    leftList = AsWritten(dir);
+    record("left " + leftList);
 }
 
 std::string RecordingWindow::LogName() {
@@ -135,37 +134,4 @@ std::string NonZeroCounters() {
                 std::string(text.empty() ? "" : " ") + counter.name + "=" + std::to_string(value);
     }
     return text;
-}
-
-int OpenDescriptors() {
-    int count = 0;
-    DIR* d = opendir("/proc/self/fd");
-    while (d != nullptr && readdir(d) != nullptr)
-        ++count;
-    if (d != nullptr)
-        closedir(d);
-    return count - 3; // ".", ".." and the listing's own descriptor
-}
-
-int ThreadsInProcess() {
-    // ThreadSanitizer starts a helper thread of its own with the process's first thread: one
-    // thread started and joined here first puts it there before anything is counted.
-    static const bool warmedUp = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    (void)warmedUp;
-    // Threads take the name of the one that started them unless they name themselves, as the
-    // threads of Qt's pool and of its test watchdog do.
-    const std::string name = ReadWholeFile("/proc/self/comm");
-    int count = 0;
-    DIR* d = opendir("/proc/self/task");
-    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
-        if (e->d_name[0] != '.' &&
-            ReadWholeFile(std::string("/proc/self/task/") + e->d_name + "/comm") == name)
-            ++count;
-    }
-    if (d != nullptr)
-        closedir(d);
-    return count;
 }

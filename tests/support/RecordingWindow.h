@@ -75,7 +75,7 @@ std::string CountersText();
 // The counters that are not 0, by name: "FilesDone=3 FilesOK=2". Comparing this whole text
 // checks that every other counter is 0 as well.
 std::string NonZeroCounters();
-// Descriptors open in this process now.
+// Descriptors (handles on Windows) open in this process now.
 int OpenDescriptors();
 // Threads of this process now, but those that named themselves (Qt's own).
 int ThreadsInProcess();

@@ -130,7 +130,7 @@ void ExpectLogs(const RunCase& c, const std::optional<std::string>& resultLog,
         struct stat st {};
         bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
         // Only a regular file is read: a FIFO would wait for a writer.
-        std::string bytes = regular ? c.logs.read(log) : std::string();
+        std::string bytes = regular ? AsWritten(c.logs.read(log)) : std::string();
         if (expected && *expected == "<missing>")
             EXPECT_FALSE(regular) << log << " should be gone";
         else if (expected)

@@ -32,8 +32,9 @@ struct RunCase {
     RunResult Run(RunOptions options = {}) {
         return RunToEnd(window, left.root(), right.root(), options);
     }
-    std::string Log() const { return logs.read("talvo.log"); }
-    std::string Err() const { return logs.read("talvo.err"); }
+    // The two logs, with "/" between levels whatever the system writes (AsWritten).
+    std::string Log() const { return AsWritten(logs.read("talvo.log")); }
+    std::string Err() const { return AsWritten(logs.read("talvo.err")); }
     // "I/O Error reading " and the full path of name in the left or right tree.
     std::string LeftErrorLine(const std::string& name) const {
         return "I/O Error reading " + left.path(name) + "\r\n";

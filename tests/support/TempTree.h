@@ -1,11 +1,14 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 // A directory tree in a fresh temporary folder, removed again at the end.
-// Paths given to its methods are relative to the root, with "/" between levels.
+// Paths given to its methods are relative to the root, with "/" between levels; the paths it
+// gives back have "/" too (Windows takes it as well as "\"), so that what a test expects reads
+// the same on every system (see AsWritten).
 class TempTree {
 public:
     // A fixed time for entries made without one: 2020-06-01 12:00:00 UTC.
@@ -42,6 +45,14 @@ private:
 
 // Throws, with what and the system's words for errno, unless ok: for the calls that build a tree.
 void Require(bool ok, const std::string& what);
+
+// The path as the standard library's file system calls take it: bytes on POSIX, UTF-8 read as
+// UTF-16 on Windows.
+std::filesystem::path FileSystemPath(const std::string& path);
+
+// text with the system's separator read as "/": what the program wrote or showed, as a test on
+// any system expects it.
+std::string AsWritten(std::string text);
 
 // The whole contents of a file, or "<missing>".
 std::string ReadWholeFile(const std::string& path);

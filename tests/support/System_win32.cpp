@@ -1,0 +1,9 @@
+#include "tests/support/System.h"
+
+bool PermissionsStopNothing() {
+    return true;
+}
+
+bool SetZone(const char*) {
+    return false;
+}
