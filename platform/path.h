@@ -6,7 +6,8 @@
 // separator a directory path ends in all use it.
 extern const char PathSeparator;
 
-// path with the separator appended, unless it already ends in one (a root stays as it is).
+// path with the separator appended, unless it already ends in one or in "/" (a root stays as it
+// is).
 std::string WithSeparator(const std::string& path);
 
 // path as a full path: a relative one is taken from the current directory. For what a message

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
     TempTree t;
     std::string bytes(2 * 16384 + 100, '\0');

@@ -22,8 +22,8 @@ DeepChain::DeepChain(const std::string& top, int depth) : top_(top), depth_(dept
     for (int i = 0; i < depth; ++i) {
         dir += "/" + name_;
         EXPECT_TRUE(CreateDirectoryW(LongPath(dir).c_str(), nullptr)) << GetLastError();
-        HANDLE f = CreateFileW(LongPath(dir + "/f").c_str(), GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f = CreateFileW(LongPath(dir + "/f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD put = 0;
         EXPECT_TRUE(WriteFile(f, "x", 1, &put, nullptr) && put == 1);
         CloseHandle(f);

@@ -3,7 +3,6 @@
 #include "engine/Run.h"
 #include "tests/support/TempTree.h"
 
-
 RecordingWindow::RecordingWindow(std::string logName, std::string errName)
     : logName_(std::move(logName)), errName_(std::move(errName)) {
     ActiveWindow = this;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A directory tree in a fresh temporary folder, removed again at the end.
 // Paths given to its methods are relative to the root, with "/" between levels; the paths it
@@ -27,6 +29,8 @@ public:
     // exactly as the test set them.
     void dir(const std::string& rel, time_t mtime = DefaultTime);
     void file(const std::string& rel, const std::string& bytes, time_t mtime = DefaultTime);
+    // An entry that no comparison can open: a FIFO on POSIX; on Windows, which has none, an empty
+    // file that this tree holds open without sharing, as another program holding it locked.
     void fifo(const std::string& rel);
     void symlink(const std::string& rel, const std::string& target);
     // A file of size bytes that takes no room on disk: all zeros, or ending in lastByte. Its time
@@ -41,6 +45,7 @@ private:
     template <class F> void keepParentTime(const std::string& rel, F make);
 
     std::string root_;
+    std::vector<intptr_t> held_; // Windows: the handles of the files held locked
 };
 
 // Throws, with what and the system's words for errno, unless ok: for the calls that build a tree.

@@ -87,7 +87,6 @@ void TempTree::setTime(const std::string& rel, time_t mtime) {
     SetTimeOf(path(rel), {mtime, 0});
 }
 
-
 std::filesystem::path FileSystemPath(const std::string& path) {
     return path;
 }

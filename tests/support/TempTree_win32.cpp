@@ -29,10 +29,10 @@ FILETIME FileTimeOf(time_t t) {
 
 // A handle to set the times of a file or a directory; the caller closes it.
 HANDLE OpenForTimes(const std::string& path) {
-    HANDLE h = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     RequireWin(h != INVALID_HANDLE_VALUE, "open " + path);
     return h;
 }
@@ -63,6 +63,8 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
+    for (intptr_t h : held_)
+        CloseHandle(reinterpret_cast<HANDLE>(h));
     std::error_code ec;
     std::filesystem::remove_all(FileSystemPath(root_), ec);
 }
@@ -96,16 +98,21 @@ void TempTree::file(const std::string& rel, const std::string& bytes, time_t mti
 }
 
 void TempTree::fifo(const std::string& rel) {
-    throw std::runtime_error("fifo " + rel + ": Windows has no FIFOs in its file systems");
+    keepParentTime(rel, [&] {
+        HANDLE h = CreateFileW(Wide(path(rel)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        RequireWin(h != INVALID_HANDLE_VALUE, "create " + rel);
+        held_.push_back(reinterpret_cast<intptr_t>(h));
+    });
 }
 
 void TempTree::symlink(const std::string& rel, const std::string& target) {
     keepParentTime(rel, [&] {
         const DWORD attributes = GetFileAttributesW(Wide(target).c_str());
-        const DWORD kind = attributes != INVALID_FILE_ATTRIBUTES &&
-                                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                               ? SYMBOLIC_LINK_FLAG_DIRECTORY
-                               : 0;
+        const DWORD kind =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                : 0;
         RequireWin(CreateSymbolicLinkW(Wide(path(rel)).c_str(), Wide(target).c_str(),
                                        kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE),
                    "symlink " + rel);
