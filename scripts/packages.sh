@@ -11,6 +11,9 @@ PACKAGES=(
     xvfb xauth fonts-dejavu-core
     strace rsync diffutils
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    # The Windows program: the cross compiler, Wine to run it and its tests, NSIS for the
+    # installer, xdotool and ImageMagick to drive and photograph its window.
+    g++-mingw-w64-x86-64-posix mingw-w64 wine wine64 nsis xdotool imagemagick
 )
 
 # What photographing the window on a virtual display needs besides.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds TALVO and runs its tests: the layer check, then the whole suite in a normal build and an
 # optimised (-O3) one, under AddressSanitizer and UndefinedBehaviorSanitizer, the parts without Qt
-# under ThreadSanitizer, and the window's run tests under ThreadSanitizer. Each build is one of
-# the configure presets in CMakePresets.json, with warnings as errors. On a fresh Debian 12
-# machine it first installs what is missing.
+# under ThreadSanitizer, and the window's run tests under ThreadSanitizer; then the Windows
+# program, cross-built with MinGW-w64: its engine, report and platform tests under Wine, its
+# window under Wine on a virtual screen (logs compared with Linux's), and its installer. Each
+# build is one of the configure presets in CMakePresets.json, with warnings as errors. On a
+# fresh Debian 12 machine it first installs what is missing.
 #
 #   scripts/test.sh
 #
-# The build folders are build/, build-release/, build-asan/, build-tsan/ and build-tsan-window/
-# at the top of the checkout; TALVO_BUILD_PREFIX=build-mine gives build-mine/,
+# The build folders are build/, build-release/, build-asan/, build-tsan/, build-tsan-window/ and
+# build-windows/ at the top of the checkout; TALVO_BUILD_PREFIX=build-mine gives build-mine/,
 # build-mine-release/ and so on.
 set -euo pipefail
 
@@ -136,6 +138,31 @@ stage "ThreadSanitizer window build"
 build tsan-window app_test window_fault_test
 stage "ThreadSanitizer window tests"
 run_tests tsan-window -R '^app\.|WindowFaults'
+WRAP=()
+
+# The Windows program. One Wine prefix for the whole run, made here once; every Windows program
+# below runs in it. A machine where Wine cannot start fails here, saying why.
+stage "Windows build"
+build windows
+export WINEPREFIX="$(folder windows)/wineprefix" WINEDEBUG=-all TZ=UTC
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+wine_out="$(timeout 300 "$ROOT/scripts/wine-run.sh" "$(folder windows)/bench/talvo-bench.exe" 2>&1)" || true
+if [[ "$wine_out" != *usage:* ]]; then # the program's own answer to no arguments
+    step "FAILED: Wine cannot start a Windows program on this machine:"
+    printf '%s\n' "$wine_out" | tail -n 20
+    exit 1
+fi
+stage "Windows tests under Wine"
+run_tests windows
+stage "Windows window and installer"
+if ! bash "$ROOT/scripts/windows-window-test.sh" "$(folder windows)" "$(folder default)/bench/talvo-bench" \
+    "$(folder windows)/window-windows.png"; then
+    step "FAILED: the Windows window or installer under Wine"
+    exit 1
+fi
+STAGE_RESULT="logs as on Linux; installed, started, uninstalled"
+wineserver -k 2>/dev/null || true
 stage ""
 
 step "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s"

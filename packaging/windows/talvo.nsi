@@ -1,0 +1,56 @@
+; The Windows installer: for the current user only (no administrator rights), into
+; %LOCALAPPDATA%\Programs\TALVO, with a Start menu entry and an uninstaller.
+;   makensis -DVERSION=2.0 -DPROGRAM=path\talvo.exe -DICON=talvo.ico -DOUTFILE=talvo-setup.exe talvo.nsi
+Unicode true
+; 64-bit, as the program: Wine here runs 64-bit programs only.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+Name "TALVO"
+OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\TALVO"
+InstallDirRegKey HKCU "Software\TALVO" "InstallDir"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "TALVO"
+VIAddVersionKey "FileDescription" "TALVO installer"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "CompanyName" "TALVO developers"
+VIAddVersionKey "LegalCopyright" "TALVO developers"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TALVO"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Section "TALVO"
+    SetShellVarContext current
+    SetOutPath "$INSTDIR"
+    File "${PROGRAM}"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    CreateShortcut "$SMPROGRAMS\TALVO.lnk" "$INSTDIR\talvo.exe"
+    WriteRegStr HKCU "Software\TALVO" "InstallDir" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "TALVO"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "TALVO developers"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\talvo.exe"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext current
+    Delete "$SMPROGRAMS\TALVO.lnk"
+    Delete "$INSTDIR\talvo.exe"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey HKCU "Software\TALVO"
+SectionEnd
