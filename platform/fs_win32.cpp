@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -23,6 +24,25 @@ int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
         return 0;
     return countdown.fetch_sub(1) == 1 ? error.load() : 0;
 }
+
+// Listing fault: the listing of one directory fails once it has given a number of entries. Set
+// between runs; listingFaultSet makes the check one relaxed load when there is none.
+std::atomic<bool> listingFaultSet{false};
+std::mutex listingFaultMutex;
+std::string listingFaultPath;
+int listingFaultAfter = 0;
+int listingFaultError = 0;
+
+int ListingFault(const std::string& path, int yielded) {
+    if (!listingFaultSet.load(std::memory_order_relaxed))
+        return 0;
+    std::lock_guard lock(listingFaultMutex);
+    return path == listingFaultPath && yielded >= listingFaultAfter ? listingFaultError : 0;
+}
+
+// The one offset from UTC of every packed time, in 100-nanosecond ticks east.
+std::atomic<bool> offsetFixed{false};
+std::atomic<int64_t> localOffset{0};
 
 int LastError() {
     return static_cast<int>(GetLastError());
@@ -92,14 +112,20 @@ constexpr uint32_t EarliestPacked = (1u << 21) | (1u << 16); // 1980-01-01 00:00
 constexpr uint32_t LatestPacked =                            // 2107-12-31 23:59:58
     (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
 
-// The system's own conversion, with the current offset of the zone; the packed format holds
-// 1980 to 2107 only, which the system refuses outside: such a time takes the nearest end.
+// The local time with the one offset FixLocalTimeOffset took from the system's own conversion,
+// packed by the system; the packed format holds 1980 to 2107 only, which the system refuses
+// outside: such a time takes the nearest end.
 uint32_t PackFileTime(const FILETIME& utc) {
     static const uint64_t earliest = Ticks(FileTimeOf(1980, 1, 1, 0, 0, 0));
     static const uint64_t latest = Ticks(FileTimeOf(2107, 12, 31, 23, 59, 59));
-    FILETIME local{};
-    if (!FileTimeToLocalFileTime(&utc, &local))
-        return Ticks(utc) < earliest ? EarliestPacked : LatestPacked;
+    if (!offsetFixed.load(std::memory_order_relaxed))
+        FixLocalTimeOffset();
+    const int64_t offset = localOffset.load(std::memory_order_relaxed);
+    const uint64_t ticks = Ticks(utc);
+    if (offset < 0 && ticks < static_cast<uint64_t>(-offset))
+        return EarliestPacked;
+    const uint64_t localTicks = ticks + static_cast<uint64_t>(offset);
+    const FILETIME local = {static_cast<DWORD>(localTicks), static_cast<DWORD>(localTicks >> 32)};
     if (Ticks(local) < earliest)
         return EarliestPacked;
     if (Ticks(local) > latest)
@@ -114,6 +140,7 @@ uint32_t PackFileTime(const FILETIME& utc) {
 void FillEntry(DirEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
                const FILETIME& lastWrite) {
     entry.attr = attributes;
+    entry.factsError = 0; // the listing itself gives them
     const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.sizeHigh = directory ? 0 : sizeHigh;
     entry.sizeLow = directory ? 0 : sizeLow;
@@ -121,7 +148,22 @@ void FillEntry(DirEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
     entry.regular = !directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
+bool IsNoSuchName(int error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 } // namespace
+
+void FixLocalTimeOffset() {
+    // The system's conversion of the time now: its offset is the zone's as it stands now.
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    FILETIME local{};
+    const int64_t offset =
+        FileTimeToLocalFileTime(&now, &local) ? static_cast<int64_t>(Ticks(local) - Ticks(now)) : 0;
+    localOffset.store(offset);
+    offsetFixed.store(true);
+}
 
 uint32_t PackLocalTime(int64_t seconds) {
     constexpr int64_t From1601 = 11644473600; // seconds from 1601-01-01 to 1970-01-01
@@ -143,6 +185,7 @@ uint32_t PackLocalTime(int64_t seconds) {
 struct Directory::Native {
     std::wstring wide; // the system's form of the path, ending in '\'
     bool open = false;
+    int openError = 0; // why it could not be opened, 0 if it was
     DWORD volume = 0;
     uint64_t index = 0;
     HANDLE find = INVALID_HANDLE_VALUE;
@@ -161,17 +204,24 @@ void Directory::Native::Open(Use use) {
     Handle dir(CreateFileW(wide.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (dir.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(dir.h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    if (dir.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(dir.h, &info)) {
+        openError = LastError();
         return;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        openError = ERROR_DIRECTORY;
+        return;
+    }
     volume = info.dwVolumeSerialNumber;
     index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     if (use == Use::Listing) {
         find = FindFirstFileExW((wide + L"*").c_str(), FindExInfoBasic, &data,
                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         // A directory without a single entry (an empty drive root) is open and lists nothing.
-        if (find == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (find == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            openError = LastError();
             return;
+        }
         haveFirst = find != INVALID_HANDLE_VALUE;
     }
     open = true;
@@ -195,6 +245,8 @@ Directory::Directory(Directory& parent, const std::string& name, Use use)
     native_->wide = parent.native_->wide + Utf16(name) + L'\\';
     if (parent.IsOpen())
         native_->Open(use);
+    else
+        native_->openError = ERROR_PATH_NOT_FOUND;
 }
 
 Directory::~Directory() = default;
@@ -203,18 +255,22 @@ bool Directory::IsOpen() const {
     return native_->open;
 }
 
-bool Directory::LookUp(const std::string& name, DirEntry& entry) {
-    if (!native_->open)
-        return false;
+Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
+    int error = 0;
     // One exact name: no pattern is matched, and the file system's own rules for letter case
     // apply.
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW((native_->wide + Utf16(name)).c_str(), GetFileExInfoStandard, &data))
-        return false;
+    if (!native_->open)
+        error = native_->openError != 0 ? native_->openError : ERROR_PATH_NOT_FOUND;
+    else if (!GetFileAttributesExW((native_->wide + Utf16(name)).c_str(), GetFileExInfoStandard,
+                                   &data))
+        error = LastError();
+    if (error != 0)
+        return {IsNoSuchName(error) ? LookupOutcome::NoSuchName : LookupOutcome::Failed, error};
     entry.name = name;
     FillEntry(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
               data.ftLastWriteTime);
-    return true;
+    return {LookupOutcome::Found};
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -245,13 +301,21 @@ DirListing::~DirListing() {
         innermostListing = outer_;
 }
 
+int DirListing::Error() const {
+    return nextError_ != 0 ? nextError_ : native().openError;
+}
+
 bool DirListing::Next(DirEntry& entry) {
     Native& n = native();
     if (!n.open || n.find == INVALID_HANDLE_VALUE)
         return false;
+    if (int fault = ListingFault(path(), yielded_)) {
+        nextError_ = fault;
+        return false;
+    }
     if (!n.haveFirst && !FindNextFileW(n.find, &n.data)) {
         const int error = LastError();
-        listingError_ = error == ERROR_NO_MORE_FILES ? 0 : error;
+        nextError_ = error == ERROR_NO_MORE_FILES ? 0 : error;
         FindClose(n.find);
         n.find = INVALID_HANDLE_VALUE;
         return false;
@@ -260,6 +324,7 @@ bool DirListing::Next(DirEntry& entry) {
     entry.name = Utf8(n.data.cFileName);
     FillEntry(entry, n.data.dwFileAttributes, n.data.nFileSizeHigh, n.data.nFileSizeLow,
               n.data.ftLastWriteTime);
+    ++yielded_;
     return true;
 }
 
@@ -381,4 +446,12 @@ void SetReadFault(int n, int error) {
 void SetCloseFault(int n, int error) {
     closeFaultError.store(error);
     closeFaultCountdown.store(n);
+}
+
+void SetListingFault(const std::string& path, int after, int error) {
+    std::lock_guard lock(listingFaultMutex);
+    listingFaultPath = path;
+    listingFaultAfter = after;
+    listingFaultError = error;
+    listingFaultSet.store(!path.empty());
 }

@@ -2,6 +2,7 @@
 #include "engine/CountTree.h"
 #include "engine/Run.h"
 #include "platform/fs.h"
+#include "tests/support/DeepChain.h"
 #include "tests/support/Listed.h"
 #include "tests/support/SnapshotWindow.h"
 #include "tests/support/TempTree.h"
@@ -306,35 +307,6 @@ TEST(CountTree, WithoutThePreCountTheTotalsStayZeroAndTheGaugeStill) {
                       [](auto& e) { return e.rfind("gauge", 0) == 0 || e.rfind("left", 0) == 0; }),
         0);
 }
-
-// A chain of directories, each holding a file of one byte, made and removed level by level
-// through descriptors: deeper than the descriptors a thread holds at once, and with full paths
-// longer than PATH_MAX.
-class DeepChain {
-public:
-    DeepChain(const std::string& top, int depth) {
-        levels_.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        for (int i = 0; i < depth; ++i) {
-            EXPECT_EQ(mkdirat(levels_.back(), name_.c_str(), 0755), 0);
-            levels_.push_back(openat(levels_.back(), name_.c_str(), O_RDONLY | O_DIRECTORY));
-            int fd = openat(levels_.back(), "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            EXPECT_EQ(write(fd, "x", 1), 1);
-            close(fd);
-        }
-    }
-    ~DeepChain() {
-        for (size_t i = levels_.size() - 1; i > 0; --i) {
-            unlinkat(levels_[i], "f", 0);
-            close(levels_[i]);
-            unlinkat(levels_[i - 1], name_.c_str(), AT_REMOVEDIR);
-        }
-        close(levels_[0]);
-    }
-
-private:
-    const std::string name_ = std::string(100, 'd');
-    std::vector<int> levels_;
-};
 
 TEST(CountTree, ADeepTreeWithLongPathsCountsAsTheRunWalksIt) {
     TempTree tree, logs;

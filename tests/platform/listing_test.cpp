@@ -1,5 +1,6 @@
 #include "platform/IOError.h"
 #include "platform/fs.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/Unprivileged.h"
 
@@ -69,8 +70,7 @@ const Expected ExpectedEntries[] = {
 class ListingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        SetZone("UTC");
         FixLocalTimeOffset();
     }
     ListingTree t;

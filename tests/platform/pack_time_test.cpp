@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "tests/support/System.h"
 
 #include <cstdint>
 #include <ctime>
@@ -46,20 +47,18 @@ const Row Rows[] = {
 };
 
 TEST(PackLocalTime, FieldsOfTheLocalTime) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    SetZone("UTC");
     FixLocalTimeOffset();
     for (const Row& row : Rows)
         EXPECT_EQ(Unpack(PackLocalTime(row.t)), row.want) << row.what;
 }
 
 TEST(PackLocalTime, UsesTheLocalZone) {
-    setenv("TZ", "UTC-2", 1); // two hours east of UTC
-    tzset();
+    if (!SetZone("UTC-2")) // two hours east of UTC
+        GTEST_SKIP() << "the zone is the system's here";
     FixLocalTimeOffset();
     EXPECT_EQ(Unpack(PackLocalTime(1591014897)), (Fields{2020, 6, 1, 14, 34, 28}));
-    setenv("TZ", "UTC", 1);
-    tzset();
+    SetZone("UTC");
     FixLocalTimeOffset();
 }
 

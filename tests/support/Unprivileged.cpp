@@ -70,7 +70,7 @@ UnprivilegedRun AsUnprivilegedUser(std::initializer_list<const TempTree*> trees,
     return {"", rest};
 }
 
-void ChownTree(const std::string& root, uid_t uid, gid_t gid) {
+void ChownTree(const std::string& root, unsigned uid, unsigned gid) {
     Require(lchown(root.c_str(), uid, gid) == 0, "lchown " + root);
     DIR* d = opendir(root.c_str());
     Require(d != nullptr, "opendir " + root);

@@ -20,5 +20,5 @@ struct UnprivilegedRun {
 UnprivilegedRun AsUnprivilegedUser(std::initializer_list<const TempTree*> trees,
                                    const std::function<std::string()>& body);
 
-// Makes everything below root owned by uid/gid (links themselves, not their targets).
-void ChownTree(const std::string& root, uid_t uid, gid_t gid);
+// Makes everything below root owned by uid/gid (links themselves, not their targets). POSIX.
+void ChownTree(const std::string& root, unsigned uid, unsigned gid);
