@@ -249,16 +249,9 @@ void Win32Form1::Command(int id, int code, HWND) {
 void Win32Form1::Clicked(int button) {
     if (button == 3)
         return form_.Button3Click();
-    HWND starter = buttons_[static_cast<size_t>(button)];
-    if (!IsWindowEnabled(starter))
+    if (!IsWindowEnabled(buttons_[static_cast<size_t>(button)]))
         return;
     button == 1 ? form_.Button1Click() : form_.Button2Click();
-    // While the run lasts the focus rests on STOP, never in a text box that a stray key would
-    // change.
-    if (!IsWindowEnabled(starter)) {
-        runStartedBy_ = starter;
-        SetFocus(buttons_[3]);
-    }
 }
 
 void Win32Form1::ListChosen(Side side) {
@@ -366,10 +359,29 @@ void Win32Form1::SetGaugeMaxValue(int maxValue) {
 void Win32Form1::EnableCompareButtons(bool enabled) {
     EnableWindow(buttons_[1], enabled);
     EnableWindow(buttons_[2], enabled);
-    if (enabled && runStartedBy_ != nullptr && GetFocus() == buttons_[3])
-        SetFocus(runStartedBy_);
-    if (enabled)
-        runStartedBy_ = nullptr;
+}
+
+void Win32Form1::FocusButton(int n) {
+    SetFocus(buttons_[static_cast<size_t>(n)]);
+}
+
+bool Win32Form1::ButtonFocused(int n) const {
+    return GetFocus() == buttons_[static_cast<size_t>(n)];
+}
+
+void Win32Form1::SetEditHint(int n, const std::string& hint) {
+    // The box's tool in the window's tooltip, made at the first hint and taken away while empty.
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(edits_[static_cast<size_t>(n)]);
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (hint.empty())
+        return;
+    std::wstring text = Utf16(hint);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Form1::SetBusyPointer(bool busy) {

@@ -36,9 +36,12 @@ public:
     bool CountFirstTicked() const override;
     std::string EditText(int n) const override;
     void SetEditText(int n, const std::string& text) override;
+    void SetEditHint(int n, const std::string& hint) override;
     void SetGaugeProgress(int percent) override;
     void SetGaugeMaxValue(int maxValue) override;
     void EnableCompareButtons(bool enabled) override;
+    void FocusButton(int n) override;
+    bool ButtonFocused(int n) const override;
     void SetBusyPointer(bool busy) override;
     void StartRefresh() override;
     void StopRefresh() override;
@@ -78,7 +81,6 @@ private:
     ShellIcons icons_;
     bool busy_ = false;
     HWND enterPressedOn_ = nullptr; // the button Enter went down on
-    HWND runStartedBy_ = nullptr;   // the compare button that started the run under way
     HWND focusBeforeDeactivation_ = nullptr;
     Win32WindowThread windowThread_;
     TForm1 form_; // after the window thread it uses
