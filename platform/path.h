@@ -10,6 +10,14 @@ extern const char PathSeparator;
 // is).
 std::string WithSeparator(const std::string& path);
 
+// The directory the program started in, which nothing in it changes; "" when it has gone.
+std::string CurrentDirectory();
+
 // path as a full path: a relative one is taken from the current directory. For what a message
 // names; nothing is looked up.
 std::string FullPath(const std::string& path);
+
+// The full path as the directory lists show one: FullPath's, with no empty, "." or trailing
+// component, and each ".." folded into the name before it by name only (as `realpath -s` does:
+// a link stays a link).
+std::string NormalizedPath(const std::string& path);

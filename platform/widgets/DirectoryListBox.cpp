@@ -2,6 +2,7 @@
 
 #include "platform/IOError.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/widgets/ErrorBox.h"
 #include "platform/widgets/Volumes.h"
 
@@ -12,10 +13,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cerrno>
 #include <map>
-#include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,39 +43,6 @@ public:
         return {natural.width() + IndentStep * index.data(LevelRole).toInt(), ItemHeight};
     }
 };
-
-// The directory the program started in, which the lists never change; "/" when it has gone.
-std::string CurrentDirectory() {
-    for (std::vector<char> cwd(4096);; cwd.resize(cwd.size() * 2)) {
-        if (getcwd(cwd.data(), cwd.size()))
-            return cwd.data();
-        if (errno != ERANGE)
-            return "/";
-    }
-}
-
-// The absolute form of dir, with no empty, "." or trailing component and each ".." folded into
-// the name before it, by name only as `realpath -s` does: a link stays a link. A relative dir is
-// taken from the current directory.
-std::string Normalized(const std::string& dir) {
-    const std::string in = dir.starts_with('/') ? dir : CurrentDirectory() + '/' + dir;
-    std::vector<std::string_view> names;
-    for (size_t start = 0; start < in.size();) {
-        const size_t end = std::min(in.find('/', start), in.size());
-        const std::string_view name(in.data() + start, end - start);
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (std::string_view name : names)
-        (out += '/') += name;
-    return out.empty() ? "/" : out;
-}
 
 QString Shown(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
@@ -124,7 +89,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirectoryListBox::SetDirectory(const std::string& dir) {
-    const std::string target = Normalized(dir);
+    const std::string target = NormalizedPath(dir);
     if (target == directory_)
         return;
     CheckDirectory(target);
@@ -134,7 +99,7 @@ void DirectoryListBox::SetDirectory(const std::string& dir) {
 }
 
 void DirectoryListBox::SetDrive(const std::string& volumeRoot) {
-    const std::string root = Normalized(volumeRoot);
+    const std::string root = NormalizedPath(volumeRoot);
     if (VolumeRootOf(directory_) == root)
         return;
     const auto last = lastOnVolume.find(root);
