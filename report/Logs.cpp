@@ -1,13 +1,12 @@
 #include "report/Logs.h"
 
 #include "core/RunState.h"
-#include "platform/fs.h"
 #include "platform/path.h"
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
-    CreateLogFile(logName);
-    CreateLogFile(errName);
+    ActiveWindow->EmptyLog(LogKind::Result, logName);
+    ActiveWindow->EmptyLog(LogKind::Error, errName);
 }
 
 std::string StatusColumn(CompareFlags flags) {
@@ -52,10 +51,10 @@ std::string LogText(const std::string& bytes) {
 void LogResult(const std::string& rel, CompareFlags flags) {
     if (flags == 0)
         return;
-    AppendToLogFile(ActiveWindow->LogName(), StatusColumn(flags) + LogText(rel) + "\r\n");
+    ActiveWindow->AppendLogLine(LogKind::Result, StatusColumn(flags) + LogText(rel));
 }
 
 void LogReadError(int32_t code, const std::string& path) {
     RunState.LastIOStatus.store(code, std::memory_order_relaxed);
-    AppendToLogFile(ActiveWindow->ErrorLogName(), "I/O Error reading " + LogText(path) + "\r\n");
+    ActiveWindow->AppendLogLine(LogKind::Error, "I/O Error reading " + LogText(path));
 }

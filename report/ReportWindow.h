@@ -4,9 +4,12 @@
 
 #include <string>
 
-// What the progress display writes into the window and what the logs read from it. Any thread
-// may call it. A call publishes what it sets and returns without waiting for a paint; the window
-// shows the newest state, each call's part of it whole.
+// The two logs of a run.
+enum class LogKind { Result, Error };
+
+// What the progress display writes into the window, what the logs read from it and where their
+// lines go. Any thread may call it. A call publishes what it sets and returns without waiting for a
+// paint; the window shows the newest state, each call's part of it whole.
 class ReportWindow {
 public:
     virtual ~ReportWindow() = default;
@@ -23,6 +26,13 @@ public:
     // The texts of the Log File and Error Log File boxes as they are now, as bytes.
     virtual std::string LogName() = 0;
     virtual std::string ErrorLogName() = 0;
+
+    // Where the logs go. A window leaves these as they are: a log is the file its box names,
+    // emptied (or created) at the start under the name given then, and each line, given without
+    // its end, is appended with CR LF to the file that the box names at that moment, in one open,
+    // write and close. A window without log files takes the lines itself. Throw IOError.
+    virtual void EmptyLog(LogKind log, const std::string& name);
+    virtual void AppendLogLine(LogKind log, const std::string& text);
 
     // Shows a failure's description in the standard error box. Window thread only.
     virtual void ShowError(const std::string& description) = 0;
