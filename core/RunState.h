@@ -39,6 +39,7 @@ struct TRunState {
     std::atomic<int32_t> LastIOStatus{0}; // code of the last error-log line; never reset
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
+    bool IgnoreDirTimes = false; // directory pairs are not compared on their times; fixed likewise
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

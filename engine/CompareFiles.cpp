@@ -79,7 +79,7 @@ bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
 } // namespace
 
 CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
-    return CompareTimes(left, right);
+    return RunState.IgnoreDirTimes ? 0 : CompareTimes(left, right);
 }
 
 CompareFlags CompareFiles(const FilePair& pair) {

@@ -27,5 +27,6 @@ struct FilePair {
 // path of any length works.
 CompareFlags CompareFiles(const FilePair& pair);
 
-// The time bit of a pair of directories, if any. Counts nothing.
+// The time bit of a pair of directories, if any and if the run compares directory times. Counts
+// nothing.
 CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right);

@@ -44,6 +44,7 @@ void RunOwner::StartRun(const RunRequest& request,
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
     RunState.QuickMode = request.mode == CompareMode::Quick;
+    RunState.IgnoreDirTimes = request.ignoreDirTimes;
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     ResetLogs(request.logName, request.errName);

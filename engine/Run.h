@@ -21,6 +21,8 @@ struct RunRequest {
     std::string rightDir;
     std::string logName; // the result log and the error log, emptied at the start
     std::string errName;
+    // A directory pair that differs only in its time gets no line (copies seldom keep them).
+    bool ignoreDirTimes = false;
 };
 
 // The worker of one run: holds the run's two directories, nothing else.

@@ -218,6 +218,28 @@ TEST(Walk, AMissingDirectoryIsCountedWithoutShowingItsNames) {
               "FilesDone=2 BytesDone=3 DirsDone=3 FilesNotFound=2 DirsNotFound=2");
 }
 
+// A run that ignores directory times gives a directory pair no line of its own, whatever its
+// times; everything else keeps its line. The next run compares them again.
+TEST(Walk, DirectoryTimesIgnoredWhenAsked) {
+    RunCase c;
+    c.left.dir("a", T + 4);
+    c.left.dir("a/b", T + 4);
+    c.left.file("a/b/f", "abc");
+    c.left.dir("m");
+    c.right.dir("a");
+    c.right.dir("a/b", T + 6);
+    c.right.file("a/b/f", "abd");
+    c.Run({.ignoreDirTimes = true});
+    std::string expected;
+    for (const std::string& name : ListedNamesWithoutDots(c.left.root()))
+        expected += name == "a" ? "<>   ./a/b/f\r\n" : "!    ./m/\r\n";
+    EXPECT_EQ(c.Log(), expected);
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=3 DirsDone=4 FilesDifferent=1 "
+                                 "DirsNotFound=1 BytesCompared=3");
+    c.Run();
+    EXPECT_NE(c.Log().find("  O  ./a/b/\r\n  N  ./a/\r\n"), std::string::npos) << c.Log();
+}
+
 // Top directories given with their separator get no second one.
 TEST(Walk, TopDirectoriesWithTheirSeparator) {
     RunCase c;

@@ -100,6 +100,7 @@ RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::
         .rightDir = right,
         .logName = window.LogName(),
         .errName = window.ErrorLogName(),
+        .ignoreDirTimes = options.ignoreDirTimes,
     };
     try {
         runs.StartRun(request, [&](TThread&) { ++*outcome.completions; });

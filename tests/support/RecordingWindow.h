@@ -63,6 +63,7 @@ struct RunResult {
 struct RunOptions {
     bool quick = false;
     bool countFirst = false;
+    bool ignoreDirTimes = false;
 };
 
 // Starts a run into window's log names and runs the window thread's calls until its completion.
