@@ -38,11 +38,25 @@ void CallLoop::Send(std::function<void()> call) {
 }
 
 void CallLoop::RunUntil(const std::function<bool()>& done) {
+    RunCalls(done, std::nullopt);
+}
+
+void CallLoop::RunUntil(const std::function<bool()>& done,
+                        std::chrono::steady_clock::time_point deadline) {
+    RunCalls(done, deadline);
+}
+
+void CallLoop::RunCalls(const std::function<bool()>& done,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) {
     while (!done()) {
         std::function<void()> call;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return !calls_.empty() || closed_; });
+            const auto ready = [&] { return !calls_.empty() || closed_; };
+            if (!deadline)
+                changed_.wait(lock, ready);
+            else if (!changed_.wait_until(lock, *deadline, ready))
+                return;
             if (closed_)
                 return;
             call = std::move(calls_.front());

@@ -2,10 +2,12 @@
 
 #include "platform/thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A window thread without a window, for programs and tests that have no event loop of their own:
@@ -20,8 +22,14 @@ public:
 
     // Runs posted calls on this thread until done() holds after one of them (or at once).
     void RunUntil(const std::function<bool()>& done);
+    // The same, but returns by the deadline too, for a caller with work of its own to do.
+    void RunUntil(const std::function<bool()>& done,
+                  std::chrono::steady_clock::time_point deadline);
 
 private:
+    void RunCalls(const std::function<bool()>& done,
+                  std::optional<std::chrono::steady_clock::time_point> deadline);
+
     const std::thread::id owner_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::condition_variable changed_;

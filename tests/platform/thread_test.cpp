@@ -114,6 +114,17 @@ TEST(CallLoop, SendRunsTheCallOnTheLoopThreadAndWaitsForIt) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// A loop with a deadline runs the calls posted before it and comes back by then, with none due.
+TEST(CallLoop, RunUntilADeadlineComesBackByThen) {
+    CallLoop loop;
+    int ran = 0;
+    loop.Post([&] { ++ran; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    loop.RunUntil([] { return false; }, deadline);
+    EXPECT_GE(std::chrono::steady_clock::now(), deadline);
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(CallLoop, CloseReleasesAWaitingSendWithoutRunningIt) {
     CallLoop loop;
     bool ran = false;

@@ -1,0 +1,126 @@
+#include "platform/console.h"
+
+#include "platform/IOError.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Streams that were closed when the program started; they hold the null device now.
+bool startedClosed[3] = {false, false, false};
+
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set inside a signal handler");
+void (*stopCall)() = nullptr;
+
+int Descriptor(ConsoleStream stream) {
+    return stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+const char* NameOf(ConsoleStream stream) {
+    return stream == ConsoleStream::Output ? "standard output" : "standard error";
+}
+
+extern "C" void OnStopSignal(int number) {
+    int none = 0;
+    caughtSignal.compare_exchange_strong(none, number);
+    stopCall();
+}
+
+int SignalNumber(ConsoleSignal signal) {
+    switch (signal) {
+    case ConsoleSignal::Interrupt:
+        return SIGINT;
+    case ConsoleSignal::Terminate:
+        return SIGTERM;
+    case ConsoleSignal::BrokenPipe:
+        return SIGPIPE;
+    case ConsoleSignal::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void OpenStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        startedClosed[fd] = true;
+        // The lowest free descriptor is this one.
+        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+            _exit(2);
+    }
+}
+
+bool IsTerminal(ConsoleStream stream) {
+    return isatty(Descriptor(stream)) == 1;
+}
+
+int TerminalColumns(ConsoleStream stream) {
+    struct winsize size {};
+    if (ioctl(Descriptor(stream), TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+}
+
+bool WriteToConsole(ConsoleStream stream, const std::string& bytes) {
+    const int fd = Descriptor(stream);
+    if (startedClosed[fd])
+        throw IOError(EBADF, NameOf(stream));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EPIPE)
+                return false;
+            throw IOError(errno, NameOf(stream));
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+void CatchStopSignals(void (*onStop)()) {
+    stopCall = onStop;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // The first signal stops the run; with the handler reset, a second ends the program at once.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+ConsoleSignal CaughtStopSignal() {
+    switch (caughtSignal.load()) {
+    case SIGINT:
+        return ConsoleSignal::Interrupt;
+    case SIGTERM:
+        return ConsoleSignal::Terminate;
+    default:
+        return ConsoleSignal::None;
+    }
+}
+
+void EndAsSignalled(ConsoleSignal signal) {
+    const int number = SignalNumber(signal);
+    if (number == 0)
+        _exit(2);
+    std::signal(number, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, number);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(number);
+    _exit(128 + number); // not reached where the signal ends the program
+}
