@@ -10,6 +10,9 @@ extern const char PathSeparator;
 // is).
 std::string WithSeparator(const std::string& path);
 
+// The folder that the file name path is in, as given: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
 // The directory the program started in, which nothing in it changes; "" when it has gone.
 std::string CurrentDirectory();
 

@@ -8,6 +8,13 @@
 
 const char PathSeparator = '/';
 
+std::string FolderOf(const std::string& path) {
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos)
+        return ".";
+    return last == 0 ? "/" : path.substr(0, last);
+}
+
 std::string CurrentDirectory() {
     for (std::vector<char> cwd(4096);; cwd.resize(cwd.size() * 2)) {
         if (getcwd(cwd.data(), cwd.size()))

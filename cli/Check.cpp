@@ -1,0 +1,193 @@
+#include "cli/Check.h"
+
+#include "cli/ConsoleOutput.h"
+#include "cli/ConsoleWindow.h"
+#include "cli/Options.h"
+#include "cli/Summary.h"
+#include "engine/Run.h"
+#include "platform/CallLoop.h"
+#include "platform/IOError.h"
+#include "platform/console.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+// The exit statuses, as diff and cmp have them, and those of a run stopped by a signal.
+constexpr int ExitSame = 0;
+constexpr int ExitDifferent = 1;
+constexpr int ExitTrouble = 2;
+constexpr int ExitInterrupted = 130;
+constexpr int ExitTerminated = 143;
+
+constexpr auto RedrawInterval = std::chrono::milliseconds(100);
+
+using Clock = std::chrono::steady_clock;
+
+// Says on standard error, in one line, what went wrong.
+void Complain(const std::string& what) {
+    try {
+        WriteToConsole(ConsoleStream::Error, "talvo-check: " + what + "\n");
+    } catch (const IOError&) { // nowhere left to say it; the status still does
+    }
+}
+
+std::string Described(const IOError& e) {
+    return e.path() + ": " + SystemErrorText(e.code());
+}
+
+// A tree named on the command line, made a full path and checked to be a directory.
+std::string TreeDirectory(const char* operand, const std::string& given) {
+    if (given.empty())
+        throw UsageError(std::string(operand) + " is an empty name");
+    const std::string full = NormalizedPath(given);
+    try {
+        CheckDirectory(full);
+    } catch (const IOError& e) {
+        throw UsageError(std::string(operand) + " " + Described(e));
+    }
+    return full;
+}
+
+// A log named on the command line must be able to be a file: its folder exists, and it is no
+// directory. Checked for both logs before either is touched.
+void CheckLogName(const char* log, const std::string& name) {
+    if (name.empty())
+        return;
+    try {
+        CheckDirectory(FolderOf(name));
+    } catch (const IOError& e) {
+        throw UsageError(std::string(log) + " " + name + ": " + SystemErrorText(e.code()));
+    }
+    bool directory = true;
+    try {
+        CheckDirectory(name);
+    } catch (const IOError&) {
+        directory = false;
+    }
+    if (directory)
+        throw UsageError(std::string(log) + " " + name + ": " + SystemErrorText(EISDIR));
+}
+
+// The options from the command line, with the trees as full paths and both logs checked.
+CheckOptions CheckedOptions(const std::vector<std::string>& args) {
+    CheckOptions options = ParseOptions(args);
+    if (options.action != CheckOptions::Action::Check)
+        return options;
+    RunRequest& request = options.request;
+    request.leftDir = TreeDirectory("LEFT", request.leftDir);
+    request.rightDir = TreeDirectory("RIGHT", request.rightDir);
+    CheckLogName("result log", request.logName);
+    CheckLogName("error log", request.errName);
+    return options;
+}
+
+int Print(const std::string& text) {
+    try {
+        WriteToConsole(ConsoleStream::Output, text);
+    } catch (const IOError& e) {
+        Complain(Described(e));
+        return ExitTrouble;
+    }
+    return ExitSame;
+}
+
+// Runs the comparison on its worker while this thread redraws the progress line, if drawn.
+// Throws IOError, with no run started, when a log cannot be created.
+RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progress) {
+    const RunRequest& request = options.request;
+    ConsoleWindow window(console, request.logName, request.errName,
+                         options.json ? ConsoleWindow::Unnamed::Nowhere
+                                      : ConsoleWindow::Unnamed::ToStreams);
+    if (request.countFirst)
+        window.BeginCounting();
+    CallLoop loop;
+    RunOwner runs(loop);
+    const Clock::time_point start = Clock::now();
+    runs.StartRun(request, [](TThread&) {});
+    if (CaughtStopSignal() != ConsoleSignal::None)
+        RequestStop(); // the start cleared a stop that came before it
+    ProgressLine line;
+    while (runs.Active()) {
+        loop.RunUntil([&] { return !runs.Active(); }, Clock::now() + RedrawInterval);
+        if (progress && runs.Active()) {
+            const ShownText shown = line.Build(window.Progress(), request.countFirst, Clock::now(),
+                                               TerminalColumns(ConsoleStream::Error));
+            console.ShowProgress(shown.bytes, shown.columns);
+        }
+    }
+    console.ClearProgress();
+
+    RunEnd end;
+    end.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    end.request = request;
+    end.counters = CurrentCounterValues();
+    end.resultLines = window.ResultLines();
+    end.errorLines = window.ErrorLines();
+    end.failure = window.Failure();
+    const ConsoleSignal stop = CaughtStopSignal();
+    if (!end.failure.empty())
+        end.outcome = Outcome::Failed;
+    else if (stop != ConsoleSignal::None || window.ReaderGone())
+        end.outcome = Outcome::Stopped;
+    end.stoppedBy = stop == ConsoleSignal::Interrupt   ? "Ctrl-C"
+                    : stop == ConsoleSignal::Terminate ? "SIGTERM"
+                                                       : "";
+    if (window.ReaderGone()) // a reader that has had enough ends the program quietly
+        EndAsSignalled(ConsoleSignal::BrokenPipe);
+    end.exitStatus = stop == ConsoleSignal::Interrupt                       ? ExitInterrupted
+                     : stop == ConsoleSignal::Terminate                     ? ExitTerminated
+                     : end.outcome == Outcome::Failed || end.errorLines > 0 ? ExitTrouble
+                     : end.resultLines > 0                                  ? ExitDifferent
+                                                                            : ExitSame;
+    return end;
+}
+
+} // namespace
+
+int RunCheck(const std::vector<std::string>& args) {
+    OpenStandardStreams();
+    CheckOptions options;
+    try {
+        options = CheckedOptions(args);
+    } catch (const UsageError& e) {
+        Complain(e.what());
+        return ExitTrouble;
+    }
+    if (options.action == CheckOptions::Action::Help)
+        return Print(HelpText());
+    if (options.action == CheckOptions::Action::Version)
+        return Print(VersionText());
+
+    CatchStopSignals(RequestStop);
+    const bool progress = !options.quiet && IsTerminal(ConsoleStream::Error);
+    ConsoleOutput console(progress);
+    std::optional<RunEnd> end;
+    try {
+        end = RunToEnd(options, console, progress);
+    } catch (const IOError& e) {
+        Complain(Described(e));
+        return ExitTrouble;
+    }
+    if (end->outcome == Outcome::Failed)
+        Complain(end->failure);
+    try {
+        if (options.json && !console.Write(ConsoleStream::Output, JsonText(*end)))
+            EndAsSignalled(ConsoleSignal::BrokenPipe);
+    } catch (const IOError& e) {
+        Complain(Described(e));
+        return ExitTrouble;
+    }
+    if (!options.quiet) {
+        try {
+            console.Write(ConsoleStream::Error, SummaryText(*end));
+        } catch (const IOError&) { // the status still tells
+        }
+    }
+    if (const ConsoleSignal stop = CaughtStopSignal(); stop != ConsoleSignal::None)
+        EndAsSignalled(stop);
+    return end->exitStatus;
+}

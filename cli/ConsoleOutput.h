@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/console.h"
+
+#include <mutex>
+#include <string>
+
+// Standard output and standard error as talvo-check writes them: whole lines, each in one write,
+// and while standard error is a terminal, one progress line at its foot, cleared before any
+// other line is written to that terminal. Any thread.
+class ConsoleOutput {
+public:
+    // progress: whether the progress line is drawn at all.
+    explicit ConsoleOutput(bool progress);
+
+    // Writes whole lines to the stream. False once the stream's reader has gone: nothing is
+    // written from then on. Throws IOError for any other failure.
+    bool Write(ConsoleStream stream, const std::string& lines);
+    // Draws line, columns wide on the screen, in place of the progress line; a failure only
+    // ends the drawing.
+    void ShowProgress(const std::string& line, size_t columns);
+    void ClearProgress();
+
+private:
+    // Puts the cursor back at the start of an empty progress line. Caller holds mutex_.
+    void ClearShown();
+
+    std::mutex mutex_;
+    bool progress_;
+    const bool outputOnTerminal_; // a line to standard output is drawn on the same screen
+    size_t shownWidth_ = 0;       // columns of the progress line now on the screen
+    bool readerGone_[2] = {false, false};
+};

@@ -1,0 +1,65 @@
+#include "cli/ConsoleWindow.h"
+
+#include "engine/Run.h"
+
+ConsoleWindow::ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
+                             Unnamed unnamed)
+    : console_(console), logName_(std::move(logName)), errName_(std::move(errName)),
+      unnamed_(unnamed) {
+    ActiveWindow = this;
+}
+
+ConsoleWindow::~ConsoleWindow() {
+    if (ActiveWindow == this)
+        ActiveWindow = nullptr;
+}
+
+void ConsoleWindow::SetCounters(const CounterValues& values, bool) {
+    std::lock_guard lock(mutex_);
+    progress_.counters = values;
+}
+
+void ConsoleWindow::SetCurrentName(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    progress_.name = name;
+}
+
+void ConsoleWindow::SetGaugeMaxValue(int) {
+    std::lock_guard lock(mutex_);
+    progress_.counting = false;
+}
+
+void ConsoleWindow::MoveLeftList(const std::string& dir) {
+    std::lock_guard lock(mutex_);
+    progress_.name = dir;
+}
+
+void ConsoleWindow::BeginCounting() {
+    std::lock_guard lock(mutex_);
+    progress_.counting = true;
+}
+
+ProgressState ConsoleWindow::Progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+void ConsoleWindow::EmptyLog(LogKind log, const std::string& name) {
+    if (Named(log))
+        ReportWindow::EmptyLog(log, name);
+}
+
+void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {
+    ++(log == LogKind::Result ? resultLines_ : errorLines_);
+    if (Named(log))
+        return ReportWindow::AppendLogLine(log, text);
+    if (unnamed_ == Unnamed::Nowhere || readerGone_)
+        return;
+    const ConsoleStream stream =
+        log == LogKind::Result ? ConsoleStream::Output : ConsoleStream::Error;
+    if (!console_.Write(stream, text + "\n")) {
+        // Piped into a reader that has had enough: the run ends quietly.
+        readerGone_ = true;
+        RequestStop();
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cli/ConsoleOutput.h"
+#include "cli/Progress.h"
+#include "report/ReportWindow.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+// The window of a run that has none. It keeps what the display calls publish, for the progress
+// line; it sends each log's lines to the file named for it or, where none is, to a standard
+// stream (result lines to standard output, error lines to standard error, ended by LF) or, with
+// the streams taken by a JSON report, nowhere; and it counts them.
+class ConsoleWindow : public ReportWindow {
+public:
+    // Where the lines of a log go when no file is named for it.
+    enum class Unnamed { ToStreams, Nowhere };
+
+    // logName, errName: the files of the two logs; "" where none is named. Becomes the window
+    // that the logs and the display reach, until it is destroyed.
+    ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
+                  Unnamed unnamed);
+    ~ConsoleWindow() override;
+    ConsoleWindow(const ConsoleWindow&) = delete;
+    ConsoleWindow& operator=(const ConsoleWindow&) = delete;
+
+    void SetCounters(const CounterValues& values, bool ioError) override;
+    void SetCurrentName(const std::string& name) override;
+    void SetGaugeProgress(int) override {}
+    // The worker sets the gauge's range once the pre-count, if any, is done: the walk begins.
+    void SetGaugeMaxValue(int maxValue) override;
+    void MoveLists(const std::string&, const std::string&) override {}
+    // Only the pre-count moves the left list alone: the directory it counts.
+    void MoveLeftList(const std::string& dir) override;
+    std::string LogName() override { return logName_; }
+    std::string ErrorLogName() override { return errName_; }
+    void EmptyLog(LogKind log, const std::string& name) override;
+    void AppendLogLine(LogKind log, const std::string& text) override;
+    void ShowError(const std::string& description) override { failure_ = description; }
+
+    // The pre-count is about to run: the progress line says so until the walk begins.
+    void BeginCounting();
+    ProgressState Progress() const;
+    // The lines each log has had.
+    long long ResultLines() const { return resultLines_; }
+    long long ErrorLines() const { return errorLines_; }
+    // Standard output or standard error lost its reader while lines were due there.
+    bool ReaderGone() const { return readerGone_; }
+    // The description of the failure that ended the run; empty when none did.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    bool Named(LogKind log) const {
+        return !(log == LogKind::Result ? logName_ : errName_).empty();
+    }
+
+    ConsoleOutput& console_;
+    const std::string logName_;
+    const std::string errName_;
+    const Unnamed unnamed_;
+    mutable std::mutex mutex_;
+    ProgressState progress_;
+    std::atomic<long long> resultLines_{0};
+    std::atomic<long long> errorLines_{0};
+    std::atomic<bool> readerGone_{false};
+    std::string failure_; // window thread only
+};

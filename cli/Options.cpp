@@ -1,0 +1,173 @@
+#include "cli/Options.h"
+
+#include <algorithm>
+
+namespace {
+
+// One option: a row of this table is all it takes to add one.
+struct OptionInfo {
+    const char* name;  // the long name, without its two dashes
+    char letter;       // the short name, or 0
+    const char* value; // what the option takes, as --help names it; null for none
+    const char* help;  // its description in --help
+    void (*apply)(CheckOptions& options, const std::string& value);
+};
+
+// A log's file name, which cannot be empty.
+std::string LogName(const char* option, const std::string& value) {
+    if (value.empty())
+        throw UsageError(std::string("option '--") + option + "' needs a file name, not ''");
+    return value;
+}
+
+const OptionInfo Options[] = {
+    {"quick", 0, nullptr, "compare times and sizes only, not contents (QUICK COMPARE)",
+     [](CheckOptions& o, const std::string&) { o.request.mode = CompareMode::Quick; }},
+    {"count-first", 0, nullptr, "count the left tree first, for a percentage and the time left",
+     [](CheckOptions& o, const std::string&) { o.request.countFirst = true; }},
+    {"ignore-dir-times", 0, nullptr, "give no line to a directory that differs only in its time",
+     [](CheckOptions& o, const std::string&) { o.request.ignoreDirTimes = true; }},
+    {"log", 0, "FILE", "write the result log to FILE, as the window writes it (CR LF)",
+     [](CheckOptions& o, const std::string& v) { o.request.logName = LogName("log", v); }},
+    {"error-log", 0, "FILE", "write the error log to FILE, as the window writes it (CR LF)",
+     [](CheckOptions& o, const std::string& v) { o.request.errName = LogName("error-log", v); }},
+    {"json", 0, nullptr, "print only one JSON object on standard output, at the end",
+     [](CheckOptions& o, const std::string&) { o.json = true; }},
+    {"quiet", 'q', nullptr, "print no summary and no progress line",
+     [](CheckOptions& o, const std::string&) { o.quiet = true; }},
+    {"help", 0, nullptr, "show this help and exit",
+     [](CheckOptions& o, const std::string&) { o.action = CheckOptions::Action::Help; }},
+    {"version", 0, nullptr, "show the version and exit",
+     [](CheckOptions& o, const std::string&) { o.action = CheckOptions::Action::Version; }},
+};
+
+const OptionInfo* LongOption(const std::string& name) {
+    for (const OptionInfo& option : Options)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+const OptionInfo* ShortOption(char letter) {
+    for (const OptionInfo& option : Options)
+        if (option.letter != 0 && letter == option.letter)
+            return &option;
+    return nullptr;
+}
+
+std::string Unknown(const std::string& arg) {
+    return "unknown option '" + arg + "' (see talvo-check --help)";
+}
+
+// Reads the long option at args[i], "--name" or "--name=value", and its value; moves i past it.
+void ReadLong(const std::vector<std::string>& args, size_t& i, CheckOptions& options) {
+    const std::string& arg = args[i];
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+    const OptionInfo* option = LongOption(name);
+    if (option == nullptr)
+        throw UsageError(Unknown("--" + name));
+    std::string value;
+    if (option->value == nullptr && equals != std::string::npos)
+        throw UsageError("option '--" + name + "' takes no value");
+    if (option->value != nullptr) {
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            throw UsageError("option '--" + name + "' needs a " + option->value);
+    }
+    option->apply(options, value);
+}
+
+// Reads the short options bundled in args[i] ("-q"); moves i past a value one of them takes.
+void ReadShort(const std::vector<std::string>& args, size_t& i, CheckOptions& options) {
+    const std::string& arg = args[i];
+    for (size_t at = 1; at < arg.size(); ++at) {
+        const OptionInfo* option = ShortOption(arg[at]);
+        if (option == nullptr)
+            throw UsageError(Unknown(std::string("-") + arg[at]));
+        if (option->value == nullptr) {
+            option->apply(options, "");
+            continue;
+        }
+        if (at + 1 < arg.size())
+            option->apply(options, arg.substr(at + 1));
+        else if (i + 1 < args.size())
+            option->apply(options, args[++i]);
+        else
+            throw UsageError(std::string("option '-") + arg[at] + "' needs a " + option->value);
+        return;
+    }
+}
+
+} // namespace
+
+CheckOptions ParseOptions(const std::vector<std::string>& args) {
+    CheckOptions options;
+    std::vector<std::string> operands;
+    bool optionsEnd = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-')
+            operands.push_back(arg);
+        else if (arg == "--")
+            optionsEnd = true;
+        else if (arg[1] == '-')
+            ReadLong(args, i, options);
+        else
+            ReadShort(args, i, options);
+    }
+    if (options.action != CheckOptions::Action::Check)
+        return options;
+    if (operands.empty())
+        throw UsageError("missing LEFT and RIGHT (see talvo-check --help)");
+    if (operands.size() == 1)
+        throw UsageError("missing RIGHT after '" + operands[0] + "'");
+    if (operands.size() > 2)
+        throw UsageError("extra operand '" + operands[2] + "'");
+    options.request.leftDir = operands[0];
+    options.request.rightDir = operands[1];
+    return options;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: talvo-check [OPTION]... LEFT RIGHT\n"
+        "Check that the directory tree RIGHT (a copy) matches LEFT (its source), as\n"
+        "TALVO's FULL COMPARE does: each entry of LEFT is looked up by name in RIGHT and\n"
+        "compared on its time, its size and, for files of equal size, its contents.\n"
+        "Entries found only in RIGHT are not reported.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionInfo& option : Options) {
+        std::string names =
+            option.letter != 0 ? std::string("  -") + option.letter + ", " : std::string("      ");
+        names += std::string("--") + option.name;
+        if (option.value != nullptr)
+            names += std::string(" ") + option.value;
+        names.resize(std::max<size_t>(names.size() + 2, 26), ' ');
+        text += names + option.help + "\n";
+    }
+    text += "\n"
+            "Each entry of LEFT that is missing in RIGHT or differs gets a line in the result\n"
+            "log; each file that cannot be read gets one in the error log. Without --log and\n"
+            "--error-log, result lines go to standard output and error lines to standard error,\n"
+            "with LF line ends. A summary of the counters follows on standard error, and a\n"
+            "progress line is shown there while it is a terminal.\n"
+            "\n"
+            "Ctrl-C or SIGTERM stops the run: the logs keep whole lines. A second one ends the\n"
+            "program at once.\n"
+            "\n"
+            "Exit status: 0 if every entry matched, 1 if there was a result line, 2 if there\n"
+            "was an error line, the run failed or the command line was wrong; 130 after\n"
+            "Ctrl-C, 143 after SIGTERM, 141 when standard output was closed.\n"
+            "\n"
+            "Full documentation: man talvo-check\n";
+    return text;
+}
+
+std::string VersionText() {
+    return "talvo-check (TALVO) " TALVO_VERSION "\n";
+}

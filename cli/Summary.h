@@ -1,0 +1,39 @@
+#pragma once
+
+// What talvo-check says at the end of a run: the summary for people, the JSON for scripts.
+
+#include "core/Counters.h"
+#include "engine/Run.h"
+
+#include <string>
+
+// How a run ended.
+enum class Outcome {
+    Completed, // the walk went through to its end
+    Stopped,   // Ctrl-C, SIGTERM or a closed standard output stopped it
+    Failed,    // a failure ended it early
+};
+
+// What a run came to, as its end reports it.
+struct RunEnd {
+    Outcome outcome = Outcome::Completed;
+    std::string stoppedBy; // what stopped it ("Ctrl-C", "SIGTERM"); empty otherwise
+    std::string failure;   // the failure's description, for a failed run
+    RunRequest request;    // with the full paths of the two trees
+    CounterValues counters{};
+    long long resultLines = 0;
+    long long errorLines = 0;
+    double seconds = 0;
+    int exitStatus = 0; // the status the program ends with
+};
+
+// The thirteen counters with their captions, then a line that says how the run ended.
+std::string SummaryText(const RunEnd& end);
+
+// One JSON object on one line: "format" (this is format 1), "outcome", "left", "right", "mode",
+// "countFirst", "ignoreDirTimes", "seconds", "resultLines", "errorLines", "exitStatus",
+// "failure" (null unless the run failed) and "counters", named as the counter table names them.
+std::string JsonText(const RunEnd& end);
+
+// text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(const std::string& text);
