@@ -116,7 +116,7 @@ RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progre
         if (progress && runs.Active()) {
             const ShownText shown = line.Build(window.Progress(), request.countFirst, Clock::now(),
                                                TerminalColumns(ConsoleStream::Error));
-            console.ShowProgress(shown.bytes, shown.columns);
+            console.ShowProgress(shown.bytes);
         }
     }
     console.ClearProgress();

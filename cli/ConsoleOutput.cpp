@@ -2,6 +2,13 @@
 
 #include "platform/IOError.h"
 
+namespace {
+
+// Clears the line from the cursor to its end (ESC [ K).
+constexpr const char* ClearToEnd = "\x1b[K";
+
+} // namespace
+
 ConsoleOutput::ConsoleOutput(bool progress)
     : progress_(progress), outputOnTerminal_(IsTerminal(ConsoleStream::Output)) {}
 
@@ -16,20 +23,17 @@ bool ConsoleOutput::Write(ConsoleStream stream, const std::string& lines) {
     return !gone;
 }
 
-void ConsoleOutput::ShowProgress(const std::string& line, size_t columns) {
+void ConsoleOutput::ShowProgress(const std::string& line) {
     std::lock_guard lock(mutex_);
     if (!progress_)
         return;
-    // The line is drawn over the last one from its start; blanks cover what was longer.
-    std::string drawn = "\r" + line;
-    if (columns < shownWidth_)
-        drawn += std::string(shownWidth_ - columns, ' ') + "\r" + line;
+    // Over the last one from its start; what is left of it, or of an echoed ^C, is cleared.
     try {
-        progress_ = WriteToConsole(ConsoleStream::Error, drawn);
+        progress_ = WriteToConsole(ConsoleStream::Error, "\r" + line + ClearToEnd);
     } catch (const IOError&) {
         progress_ = false;
     }
-    shownWidth_ = progress_ ? columns : 0;
+    shown_ = progress_;
 }
 
 void ConsoleOutput::ClearProgress() {
@@ -38,12 +42,11 @@ void ConsoleOutput::ClearProgress() {
 }
 
 void ConsoleOutput::ClearShown() {
-    if (shownWidth_ == 0)
+    if (!shown_)
         return;
-    const std::string blank = "\r" + std::string(shownWidth_, ' ') + "\r";
-    shownWidth_ = 0;
+    shown_ = false;
     try {
-        WriteToConsole(ConsoleStream::Error, blank);
+        WriteToConsole(ConsoleStream::Error, std::string("\r") + ClearToEnd);
     } catch (const IOError&) {
         progress_ = false;
     }

@@ -16,9 +16,8 @@ public:
     // Writes whole lines to the stream. False once the stream's reader has gone: nothing is
     // written from then on. Throws IOError for any other failure.
     bool Write(ConsoleStream stream, const std::string& lines);
-    // Draws line, columns wide on the screen, in place of the progress line; a failure only
-    // ends the drawing.
-    void ShowProgress(const std::string& line, size_t columns);
+    // Draws line in place of the progress line; a failure only ends the drawing.
+    void ShowProgress(const std::string& line);
     void ClearProgress();
 
 private:
@@ -28,6 +27,6 @@ private:
     std::mutex mutex_;
     bool progress_;
     const bool outputOnTerminal_; // a line to standard output is drawn on the same screen
-    size_t shownWidth_ = 0;       // columns of the progress line now on the screen
+    bool shown_ = false;          // a progress line is on the screen
     bool readerGone_[2] = {false, false};
 };

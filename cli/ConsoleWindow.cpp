@@ -27,6 +27,7 @@ void ConsoleWindow::SetCurrentName(const std::string& name) {
 void ConsoleWindow::SetGaugeMaxValue(int) {
     std::lock_guard lock(mutex_);
     progress_.counting = false;
+    progress_.name.clear(); // the directory counted last
 }
 
 void ConsoleWindow::MoveLeftList(const std::string& dir) {

@@ -32,8 +32,8 @@ std::string SummaryText(const RunEnd& end) {
         caption.resize(width + 1, ' ');
         text += caption + CounterText(end.counters[BoxIndex(counter)]) + "\n";
     }
-    const std::string lines = Count(end.resultLines, "result line") + ", " +
-                              Count(end.errorLines, "error line") + ".\n";
+    const std::string lines =
+        Count(end.resultLines, "result line") + ", " + Count(end.errorLines, "error line") + ".\n";
     switch (end.outcome) {
     case Outcome::Completed:
         text += "Completed in " + Seconds(end.seconds, "%.2f") + " s: " + lines;

@@ -24,7 +24,8 @@ enum class ConsoleSignal {
 // to it fails. Call first.
 void OpenStandardStreams();
 
-// True when the stream is a terminal.
+// True when the stream is a terminal on which a line can be drawn again: a carriage return takes
+// the cursor back to its start and ESC [ K clears the rest (every terminal but TERM=dumb).
 bool IsTerminal(ConsoleStream stream);
 // The width of the terminal in columns; 0 when the stream is no terminal or its width is unknown.
 int TerminalColumns(ConsoleStream stream);

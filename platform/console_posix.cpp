@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -60,7 +62,8 @@ void OpenStandardStreams() {
 }
 
 bool IsTerminal(ConsoleStream stream) {
-    return isatty(Descriptor(stream)) == 1;
+    const char* term = std::getenv("TERM");
+    return isatty(Descriptor(stream)) == 1 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
 
 int TerminalColumns(ConsoleStream stream) {
