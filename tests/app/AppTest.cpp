@@ -3,7 +3,6 @@
 #include "core/RunState.h"
 #include "platform/fs.h"
 #include "report/Display.h"
-#include "tests/support/Listed.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/RunCase.h"
 
@@ -124,15 +123,6 @@ QString RunStateAsBoxes() {
                      .arg(FirstCounterBox + int(i))
                      .arg(QString::fromStdString(CounterText(values[i])));
     return texts.join(' ');
-}
-
-std::string InListingOrder(const std::string& dir,
-                           const std::map<std::string, std::string>& lines) {
-    std::string log;
-    for (const std::string& name : ListedNamesWithoutDots(dir))
-        if (auto it = lines.find(name); it != lines.end())
-            log += it->second;
-    return log;
 }
 
 QString LogDifference(const std::string& expected, const std::string& actual) {

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -66,10 +65,6 @@ void StartBigRun(QtForm1& form, const BigTrees& trees);
 QString CounterBoxes(const QtForm1& form);
 // The thirteen counters of the run state as the boxes would show them.
 QString RunStateAsBoxes();
-
-// The lines of a log for the left directory's top entries, in the order the file system lists
-// them: each name of lines that the listing yields contributes its line.
-std::string InListingOrder(const std::string& dir, const std::map<std::string, std::string>& lines);
 
 // "" when equal, else a line-by-line difference with control bytes made visible.
 QString LogDifference(const std::string& expected, const std::string& actual);

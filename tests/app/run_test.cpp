@@ -4,6 +4,7 @@
 
 #include "core/RunState.h"
 #include "platform/fs.h"
+#include "tests/support/OutcomeTrees.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
@@ -18,32 +19,11 @@ constexpr int RunTimeout = 30000; // ms; a run here takes a fraction of a second
 // A left and a right tree with one entry of each kind of outcome, and a folder for the logs.
 struct Trees {
     TempTree left, right, logs;
-    Trees() {
-        for (TempTree* t : {&left, &right}) {
-            t->file("same.txt", "hello");
-            t->dir("sub");
-            t->file("sub/a.txt", "aaa");
-        }
-        left.file("bigger.txt", "12345");
-        right.file("bigger.txt", "123");
-        left.file("differs.txt", "abcd");
-        right.file("differs.txt", "abce");
-        left.file("newer.txt", "x", TempTree::DefaultTime + 100);
-        right.file("newer.txt", "x");
-        left.file("only-left.txt", "lonely");
-        left.dir("gone");
-        left.file("gone/b.txt", "bb");
-    }
+    Trees() { BuildOneOfEachOutcome(left, right); }
     std::string log() const { return logs.path("talvo.log"); }
     std::string err() const { return logs.path("talvo.err"); }
     std::string expectedLog(bool quick) const {
-        std::map<std::string, std::string> lines = {{"bigger.txt", ">    ./bigger.txt\r\n"},
-                                                    {"newer.txt", "  N  ./newer.txt\r\n"},
-                                                    {"only-left.txt", "!    ./only-left.txt\r\n"},
-                                                    {"gone", "!    ./gone/\r\n"}};
-        if (!quick)
-            lines["differs.txt"] = "<>   ./differs.txt\r\n";
-        return InListingOrder(left.root(), lines);
+        return OneOfEachOutcomeLines(left.root(), quick, "\r\n");
     }
 };
 

@@ -9,7 +9,6 @@
 #include "tests/support/NamedRows.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -200,11 +199,3 @@ TEST(WindowFaultsProcess, CloseDuringLongRun) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -14,6 +14,15 @@ std::vector<std::string> ListedNamesWithoutDots(const std::string& dir) {
     return names;
 }
 
+std::string InListingOrder(const std::string& dir,
+                           const std::map<std::string, std::string>& lines) {
+    std::string log;
+    for (const std::string& name : ListedNamesWithoutDots(dir))
+        if (auto it = lines.find(name); it != lines.end())
+            log += it->second;
+    return log;
+}
+
 std::string FirstListedWithDots(const std::string& dir) {
     std::string name;
     if (DIR* d = opendir(dir.c_str())) {

@@ -1,0 +1,258 @@
+// One table of invocations of talvo-check: options, trees, the terminal or not, and what each
+// leaves behind: its exit status, standard output, standard error (or what the terminal shows)
+// and both logs, all compared whole.
+
+#include "tests/cli/CheckProcess.h"
+#include "tests/cli/CheckTrees.h"
+#include "tests/support/NamedRows.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+const std::string Missing = "<missing>";
+
+// The summaries of the trees, as the rows expect them.
+const std::string EqualCounters = "FilesDone=2 BytesDone=8 DirsDone=2 FilesOK=2 BytesCompared=8";
+const std::string FullCounters = "FilesDone=7 BytesDone=21 DirsDone=3 FilesOK=2 FilesDifferent=1 "
+                                 "FilesDiffAttr=2 FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
+const std::string QuickCounters = "FilesDone=7 BytesDone=21 DirsDone=3 FilesOK=3 FilesDiffAttr=2 "
+                                  "FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
+const std::string UnreadableCounters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesOK=1 IOErrors=1 "
+                                       "BytesCompared=2";
+
+struct Invocation {
+    const char* name;
+    Trees trees;
+    std::vector<std::string> args; // {L}, {R} and {D} stand for the roots, {l} and {r} for the
+                                   // trees' own names (with the folder above them as the cwd)
+    int status;
+    std::string out = "";           // standard output; {FULL} and {QUICK} with LF ends
+    std::string err = "";           // standard error, or what the terminal shows
+    std::string log = Missing;      // {D}/talvo.log; {FULL} and {QUICK} with CR LF ends
+    std::string errorLog = Missing; // {D}/talvo.err
+    Terminal terminal = Terminal::None;
+    bool unprivileged = false;
+    bool keptLogs = false;     // both logs hold "kept" before the run
+    bool outputClosed = false; // started with standard output closed
+    std::string cwd = "";      // where it runs; "" for the test's own folder
+};
+
+Invocation Rows[] = {
+    {.name = "EqualTrees",
+     .trees = Trees::Equal,
+     .args = {"{L}", "{R}"},
+     .status = 0,
+     .err = Summary(EqualCounters, "Completed in {S} s: 0 result lines, 0 error lines.")},
+    {.name = "DifferingTrees",
+     .trees = Trees::Differing,
+     .args = {"{L}", "{R}"},
+     .status = 1,
+     .out = "{FULL}",
+     .err = Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines.")},
+    {.name = "QuickCompareReadsNoContents",
+     .trees = Trees::Differing,
+     .args = {"--quick", "{L}", "{R}"},
+     .status = 1,
+     .out = "{QUICK}",
+     .err = Summary(QuickCounters, "Completed in {S} s: 4 result lines, 0 error lines.")},
+    {.name = "CountFirstFillsTheTotals",
+     .trees = Trees::Differing,
+     .args = {"--count-first", "{L}", "{R}"},
+     .status = 1,
+     .out = "{FULL}",
+     .err = Summary("TotalFiles=7 TotalBytes=26 TotalDirs=3 " + FullCounters,
+                    "Completed in {S} s: 5 result lines, 0 error lines.")},
+    {.name = "LogsAsTheWindowWritesThem",
+     .trees = Trees::Differing,
+     .args = {"--log", "{D}/talvo.log", "--error-log={D}/talvo.err", "{L}", "{R}"},
+     .status = 1,
+     .err = Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines."),
+     .log = "{FULL}",
+     .errorLog = "",
+     .keptLogs = true},
+    {.name = "QuietLeavesOnlyTheLines",
+     .trees = Trees::Differing,
+     .args = {"-q", "{L}", "{R}"},
+     .status = 1,
+     .out = "{FULL}"},
+    {.name = "RelativeTreesBecomeFullPaths",
+     .trees = Trees::Unreadable,
+     .args = {"{l}", "./{r}/"},
+     .status = 2,
+     .out = "IOerr./pipe\n",
+     .err = "I/O Error reading {L}/pipe\n" +
+            Summary(UnreadableCounters, "Completed in {S} s: 1 result line, 1 error line.")},
+    {.name = "ErrorLineGoesToItsLog",
+     .trees = Trees::Unreadable,
+     .args = {"--error-log", "{D}/talvo.err", "{L}", "{R}"},
+     .status = 2,
+     .out = "IOerr./pipe\n",
+     .err = Summary(UnreadableCounters, "Completed in {S} s: 1 result line, 1 error line."),
+     .errorLog = "I/O Error reading {L}/pipe\r\n"},
+    {.name = "UnreadableFileAsAnUnprivilegedUser",
+     .trees = Trees::Locked,
+     .args = {"{L}", "{R}"},
+     .status = 2,
+     .out = "IOerr./locked.txt\n",
+     .err = "I/O Error reading {L}/locked.txt\n" +
+            Summary("FilesDone=2 BytesDone=8 DirsDone=1 FilesOK=1 IOErrors=1 BytesCompared=2",
+                    "Completed in {S} s: 1 result line, 1 error line."),
+     .unprivileged = true},
+    {.name = "JsonKeepsTheLinesOutOfStandardOutput",
+     .trees = Trees::Unreadable,
+     .args = {"--json", "-q", "--log", "{D}/talvo.log", "{L}", "{R}"},
+     .status = 2,
+     .out = "{\"format\":1,\"outcome\":\"completed\",\"left\":\"{L}\",\"right\":\"{R}\","
+            "\"mode\":\"full\",\"countFirst\":false,\"ignoreDirTimes\":false,\"seconds\":{S},"
+            "\"resultLines\":1,\"errorLines\":1,\"exitStatus\":2,\"failure\":null,"
+            "\"counters\":{\"TotalFiles\":0,\"TotalBytes\":0,\"TotalDirs\":0,\"FilesDone\":2,"
+            "\"BytesDone\":2,\"DirsDone\":1,\"FilesOK\":1,\"FilesDifferent\":0,"
+            "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
+            "\"BytesCompared\":2}}\n",
+     .log = "IOerr./pipe\r\n"},
+    {.name = "DirectoryTimeGetsItsLine",
+     .trees = Trees::DirTimeOnly,
+     .args = {"-q", "{L}", "{R}"},
+     .status = 1,
+     .out = "  N  ./d/\n"},
+    {.name = "IgnoreDirTimes",
+     .trees = Trees::DirTimeOnly,
+     .args = {"-q", "--ignore-dir-times", "{L}", "{R}"},
+     .status = 0},
+    {.name = "OnATerminalOnlyTheLinesAndTheSummaryStay",
+     .trees = Trees::Differing,
+     .args = {"{L}", "{R}"},
+     .status = 1,
+     .err = "{FULL}" + Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines."),
+     .terminal = Terminal::Both},
+    {.name = "StandardOutputPipedFromATerminal",
+     .trees = Trees::Unreadable,
+     .args = {"{L}", "{R}"},
+     .status = 2,
+     .out = "IOerr./pipe\n",
+     .err = "I/O Error reading {L}/pipe\n" +
+            Summary(UnreadableCounters, "Completed in {S} s: 1 result line, 1 error line."),
+     .terminal = Terminal::ErrorOnly},
+    {.name = "ClosedStandardOutputFailsTheRun",
+     .trees = Trees::Differing,
+     .args = {"-q", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: Bad file descriptor\n",
+     .outputClosed = true},
+    // The command line that cannot be run: one line, status 2, and no log touched.
+    {.name = "NoTrees",
+     .trees = Trees::Equal,
+     .args = {},
+     .status = 2,
+     .err = "talvo-check: missing LEFT and RIGHT (see talvo-check --help)\n"},
+    {.name = "OneTree",
+     .trees = Trees::Equal,
+     .args = {"{L}"},
+     .status = 2,
+     .err = "talvo-check: missing RIGHT after '{L}'\n"},
+    {.name = "ThreeTrees",
+     .trees = Trees::Equal,
+     .args = {"{L}", "{R}", "{D}"},
+     .status = 2,
+     .err = "talvo-check: extra operand '{D}'\n"},
+    {.name = "EmptyLeft",
+     .trees = Trees::Equal,
+     .args = {"", "{R}"},
+     .status = 2,
+     .err = "talvo-check: LEFT is an empty name\n"},
+    {.name = "MissingLeft",
+     .trees = Trees::Equal,
+     .args = {"{D}/nowhere", "{R}"},
+     .status = 2,
+     .err = "talvo-check: LEFT {D}/nowhere: No such file or directory\n"},
+    {.name = "RightIsAFile",
+     .trees = Trees::Equal,
+     .args = {"{L}", "{R}/same.txt"},
+     .status = 2,
+     .err = "talvo-check: RIGHT {R}/same.txt: Not a directory\n"},
+    {.name = "UnknownOption",
+     .trees = Trees::Equal,
+     .args = {"--frob", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: unknown option '--frob' (see talvo-check --help)\n"},
+    {.name = "UnknownShortOption",
+     .trees = Trees::Equal,
+     .args = {"-qx", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: unknown option '-x' (see talvo-check --help)\n"},
+    {.name = "OptionWithAValueItTakesNot",
+     .trees = Trees::Equal,
+     .args = {"--quick=yes", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: option '--quick' takes no value\n"},
+    {.name = "LogWithoutItsName",
+     .trees = Trees::Equal,
+     .args = {"{L}", "{R}", "--log"},
+     .status = 2,
+     .err = "talvo-check: option '--log' needs a FILE\n"},
+    {.name = "EmptyLogName",
+     .trees = Trees::Equal,
+     .args = {"--log=", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: option '--log' needs a file name, not ''\n"},
+    {.name = "ErrorLogInAFolderThatDoesNotExist",
+     .trees = Trees::Differing,
+     .args = {"--log", "{D}/talvo.log", "--error-log", "{D}/no/talvo.err", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: error log {D}/no/talvo.err: No such file or directory\n",
+     .log = "kept\r\n",
+     .errorLog = "kept\r\n",
+     .keptLogs = true},
+    {.name = "LogThatIsADirectory",
+     .trees = Trees::Differing,
+     .args = {"--log", "{D}", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: result log {D}: Is a directory\n"},
+    {.name = "OptionsEndAtTwoDashes",
+     .trees = Trees::Equal,
+     .args = {"-q", "--", "-nowhere", "{R}"},
+     .status = 2,
+     .err = "talvo-check: LEFT {D}/-nowhere: No such file or directory\n",
+     .cwd = "{D}"},
+};
+
+class Invocations : public testing::TestWithParam<Invocation> {};
+
+TEST_P(Invocations, StatusOutputAndLogs) {
+    const Invocation& row = GetParam();
+    CheckTrees trees(row.trees, row.unprivileged);
+    if (row.keptLogs) {
+        trees.logs.file("talvo.log", "kept\r\n");
+        trees.logs.file("talvo.err", "kept\r\n");
+    }
+    CheckCall call{.terminal = row.terminal,
+                   .unprivileged = row.unprivileged,
+                   .outputClosed = row.outputClosed};
+    call.cwd = trees.Expand(row.cwd);
+    const std::string above = trees.left.root().substr(0, trees.left.root().rfind('/'));
+    for (std::string arg : row.args) {
+        for (auto [name, tree] : {std::pair{"{l}", &trees.left}, std::pair{"{r}", &trees.right}}) {
+            if (size_t at = arg.find(name); at != std::string::npos) {
+                arg.replace(at, 3, tree->root().substr(above.size() + 1));
+                call.cwd = above;
+            }
+        }
+        call.args.push_back(trees.Expand(arg));
+    }
+    const CheckResult result = RunTalvoCheck(call);
+    ASSERT_EQ(result.problem, "");
+    EXPECT_EQ(result.status, row.status) << result.err;
+    EXPECT_EQ(std::regex_replace(result.out, std::regex("\"seconds\":[0-9.]+"), "\"seconds\":{S}"),
+              trees.Expand(row.out));
+    EXPECT_EQ(WithoutSeconds(row.terminal == Terminal::None ? result.err : result.screen),
+              trees.Expand(row.err));
+    EXPECT_EQ(trees.logs.read("talvo.log"), trees.Expand(row.log, "\r\n"));
+    EXPECT_EQ(trees.logs.read("talvo.err"), trees.Expand(row.errorLog, "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, Invocations, testing::ValuesIn(Rows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,94 @@
+// What talvo-check puts on a terminal and into its JSON from names it does not control: nothing
+// that a terminal would act on, nothing wider than the room it was given.
+
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "cli/Summary.h"
+#include "tests/support/NamedRows.h"
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string given;
+    size_t room;
+    std::string shown;
+    size_t columns;
+};
+
+const TextCase TextCases[] = {
+    {"PlainNameFits", "report.odt", 20, "report.odt", 10},
+    {"ControlBytesAsTheLogsWriteThem", "a\tb\x1b[2J", 20, "a\\011b\\033[2J", 13},
+    {"BytesThatAreNoUtf8", "a\xff\xc3(z", 20,
+     "a?"
+     "?(z",
+     5},
+    {"C1ControlsInUtf8",
+     "a\xc2\x9b"
+     "1m",
+     20, "a?1m", 4},
+    {"Utf8Kept", "caf\xc3\xa9", 20, "caf\xc3\xa9", 4},
+    {"WideCharactersCountTwice", "\xe6\x97\xa5\xe6\x9c\xac", 20, "\xe6\x97\xa5\xe6\x9c\xac", 4},
+    {"LongNameCutInItsMiddle", "abcdefghijklmnopqrstuvwxyz", 11, "abcd...wxyz", 11},
+    {"CutNeverSplitsACharacter", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 6,
+     "\xc3\xa9\xc3\xa9...\xc3\xa9", 6},
+    {"CutKeepsWideCharactersWhole", "\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5", 6,
+     "\xe6\x97\xa5...", 5},
+    {"NoRoomNoName", "report.odt", 4, "", 0},
+};
+
+class ShownName : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ShownName, OnATerminal) {
+    const TextCase& c = GetParam();
+    const ShownText shown = TerminalText(c.given, c.room);
+    EXPECT_EQ(shown.bytes, c.shown);
+    EXPECT_EQ(shown.columns, c.columns);
+    EXPECT_LE(shown.columns, c.room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, ShownName, testing::ValuesIn(TextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonString, EscapesWhatJsonMustAndKeepsUtf8) {
+    EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(JsonString("t\tn\n\x01\x7f"), "\"t\\u0009n\\u000a\\u0001\\u007f\"");
+    EXPECT_EQ(JsonString("caf\xc3\xa9 \xf0\x9f\x98\x80"), "\"caf\xc3\xa9 \xf0\x9f\x98\x80\"");
+    // An overlong slash, a surrogate and a lone continuation byte: one U+FFFD per byte.
+    EXPECT_EQ(JsonString("\xc0\xaf|\xed\xa0\x80|\x80"),
+              "\"\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\"");
+}
+
+TEST(SizeText, AsPeopleReadIt) {
+    EXPECT_EQ(SizeText(0), "0 B");
+    EXPECT_EQ(SizeText(999), "999 B");
+    EXPECT_EQ(SizeText(1000), "1.0 kB");
+    EXPECT_EQ(SizeText(56'700'000), "56.7 MB");
+    EXPECT_EQ(SizeText(999'960'000), "1.0 GB");
+    EXPECT_EQ(SizeText(2LL << 30), "2.1 GB");
+}
+
+// Every option that --help lists has an entry of its own in the man page: a tag that names it.
+TEST(ManPage, DescribesEveryOptionOfTheHelp) {
+    const std::string page = ReadWholeFile(TALVO_MAN_PAGE);
+    std::string tags; // the line after each .TP
+    for (size_t at = page.find(".TP\n"); at != std::string::npos; at = page.find(".TP\n", at + 1))
+        tags += page.substr(at + 4, page.find('\n', at + 4) - at - 4) + "\n";
+    const std::string help = HelpText();
+    static const std::regex option("\n +(-[a-z], )?--([a-z-]+)");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+         it != std::sregex_iterator(); ++it, ++options) {
+        std::string escaped; // as the page writes it: every "-" as "\-"
+        for (char c : "--" + (*it)[2].str())
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(tags.find(escaped), std::string::npos) << (*it)[2] << " in\n" << tags;
+    }
+    EXPECT_GT(options, 0) << help;
+}
+
+} // namespace
