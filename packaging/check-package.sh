@@ -56,6 +56,9 @@ expect_file() {
 }
 expect_file "$root/usr/bin/talvo"
 [[ -x "$root/usr/bin/talvo" ]] || fail "/usr/bin/talvo is not executable"
+expect_file "$root/usr/bin/talvo-check"
+[[ -x "$root/usr/bin/talvo-check" ]] || fail "/usr/bin/talvo-check is not executable"
+expect_file "$share/man/man1/talvo-check.1"
 expect_file "$share/applications/talvo.desktop"
 expect_file "$share/metainfo/io.github.talvo.Talvo.metainfo.xml"
 expect_file "$share/icons/hicolor/scalable/apps/talvo.svg"
@@ -80,6 +83,15 @@ apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>
     cat "$scratch/apt.log"
     fail "apt-get cannot install the package"
 }
+
+echo "== the unpacked talvo-check runs, and its man page reads without a warning"
+version="$("$root/usr/bin/talvo-check" --version)" || fail "talvo-check --version failed"
+[[ "$version" == "talvo-check (TALVO) "* ]] || fail "talvo-check --version said: $version"
+equal="$scratch/equal"
+mkdir -p "$equal/a" "$equal/b"
+"$root/usr/bin/talvo-check" -q "$equal/a" "$equal/b" || fail "talvo-check over equal trees: $?"
+warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/talvo-check.1" 2>&1 >/dev/null)"
+[[ -z "$warnings" ]] || fail "the man page: $warnings"
 
 echo "== the unpacked program starts and keeps running"
 status=0
