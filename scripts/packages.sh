@@ -10,7 +10,9 @@ PACKAGES=(
     libgtest-dev googletest
     xvfb xauth fonts-dejavu-core
     strace rsync diffutils
-    librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file
+    # talvo-check's tests read its JSON with jq and check its man page with man.
+    jq man-db
     # The Windows program: the cross compiler, Wine to run it and its tests, NSIS for the
     # installer, xdotool and ImageMagick to drive and photograph its window.
     g++-mingw-w64-x86-64-posix mingw-w64 wine wine64 nsis xdotool imagemagick
