@@ -51,16 +51,16 @@ void ConsoleWindow::EmptyLog(LogKind log, const std::string& name) {
 }
 
 void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {
-    ++(log == LogKind::Result ? resultLines_ : errorLines_);
-    if (Named(log))
-        return ReportWindow::AppendLogLine(log, text);
-    if (unnamed_ == Unnamed::Nowhere || readerGone_)
-        return;
     const ConsoleStream stream =
         log == LogKind::Result ? ConsoleStream::Output : ConsoleStream::Error;
-    if (!console_.Write(stream, text + "\n")) {
+    if (Named(log)) {
+        ReportWindow::AppendLogLine(log, text);
+    } else if (unnamed_ == Unnamed::ToStreams && !readerGone_ &&
+               !console_.Write(stream, text + "\n")) {
         // Piped into a reader that has had enough: the run ends quietly.
         readerGone_ = true;
         RequestStop();
     }
+    // Counted once it is where it goes; a line that could not be written fails the run instead.
+    ++(log == LogKind::Result ? resultLines_ : errorLines_);
 }

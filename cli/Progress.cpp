@@ -122,15 +122,14 @@ ShownText ProgressLine::Build(const ProgressState& state, bool countFirst, Clock
         const int64_t bytesDone = value(&TRunState::BytesDone);
         const int64_t totalBytes = value(&TRunState::TotalBytes);
         const double rate = Rate(bytesDone, now);
-        std::string files = std::to_string(value(&TRunState::FilesDone));
-        std::string bytes = SizeText(bytesDone);
-        if (countFirst) {
-            files += "/" + std::to_string(value(&TRunState::TotalFiles));
-            bytes += " of " + SizeText(totalBytes);
-            if (totalBytes > 0)
-                line = std::to_string(GaugePercent(bytesDone, totalBytes)) + "%  ";
-        }
-        line += files + " files  " + bytes;
+        if (countFirst && totalBytes > 0)
+            line = std::to_string(GaugePercent(bytesDone, totalBytes)) + "%  ";
+        line += std::to_string(value(&TRunState::FilesDone));
+        if (countFirst)
+            line.append("/").append(std::to_string(value(&TRunState::TotalFiles)));
+        line.append(" files  ").append(SizeText(bytesDone));
+        if (countFirst)
+            line.append(" of ").append(SizeText(totalBytes));
         if (rate >= 0)
             line += "  " + Format("%.1f MB/s", rate / 1e6);
         if (countFirst && rate > 0 && totalBytes >= bytesDone)

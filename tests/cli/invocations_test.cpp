@@ -135,6 +135,13 @@ Invocation Rows[] = {
      .err = "I/O Error reading {L}/pipe\n" +
             Summary(UnreadableCounters, "Completed in {S} s: 1 result line, 1 error line."),
      .terminal = Terminal::ErrorOnly},
+    {.name = "ResultLogOnAFullDisk",
+     .trees = Trees::DirTimeOnly,
+     .args = {"--log", "/dev/full", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: No space left on device\n" +
+            Summary("FilesDone=1 BytesDone=1 DirsDone=1 FilesOK=1 BytesCompared=1",
+                    "Failed after {S} s: 0 result lines, 0 error lines.")},
     {.name = "ClosedStandardOutputFailsTheRun",
      .trees = Trees::Differing,
      .args = {"-q", "{L}", "{R}"},
