@@ -95,6 +95,38 @@ int Print(const std::string& text) {
     return ExitSame;
 }
 
+// The status a run ends with, in the order scripts rely on.
+int ExitStatusOf(const RunEnd& end, ConsoleSignal stop) {
+    if (stop == ConsoleSignal::Interrupt)
+        return ExitInterrupted;
+    if (stop == ConsoleSignal::Terminate)
+        return ExitTerminated;
+    if (end.outcome == Outcome::Failed || end.errorLines > 0)
+        return ExitTrouble;
+    return end.resultLines > 0 ? ExitDifferent : ExitSame;
+}
+
+// What the run that ended in window came to.
+RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seconds) {
+    RunEnd end;
+    end.seconds = seconds;
+    end.request = request;
+    end.counters = CurrentCounterValues();
+    end.resultLines = window.ResultLines();
+    end.errorLines = window.ErrorLines();
+    end.failure = window.Failure();
+    const ConsoleSignal stop = CaughtStopSignal();
+    if (!end.failure.empty())
+        end.outcome = Outcome::Failed;
+    else if (stop != ConsoleSignal::None)
+        end.outcome = Outcome::Stopped;
+    end.stoppedBy = stop == ConsoleSignal::Interrupt   ? "Ctrl-C"
+                    : stop == ConsoleSignal::Terminate ? "SIGTERM"
+                                                       : "";
+    end.exitStatus = ExitStatusOf(end, stop);
+    return end;
+}
+
 // Runs the comparison on its worker while this thread redraws the progress line, if drawn.
 // Throws IOError, with no run started, when a log cannot be created.
 RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progress) {
@@ -120,30 +152,9 @@ RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progre
         }
     }
     console.ClearProgress();
-
-    RunEnd end;
-    end.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    end.request = request;
-    end.counters = CurrentCounterValues();
-    end.resultLines = window.ResultLines();
-    end.errorLines = window.ErrorLines();
-    end.failure = window.Failure();
-    const ConsoleSignal stop = CaughtStopSignal();
-    if (!end.failure.empty())
-        end.outcome = Outcome::Failed;
-    else if (stop != ConsoleSignal::None || window.ReaderGone())
-        end.outcome = Outcome::Stopped;
-    end.stoppedBy = stop == ConsoleSignal::Interrupt   ? "Ctrl-C"
-                    : stop == ConsoleSignal::Terminate ? "SIGTERM"
-                                                       : "";
     if (window.ReaderGone()) // a reader that has had enough ends the program quietly
         EndAsSignalled(ConsoleSignal::BrokenPipe);
-    end.exitStatus = stop == ConsoleSignal::Interrupt                       ? ExitInterrupted
-                     : stop == ConsoleSignal::Terminate                     ? ExitTerminated
-                     : end.outcome == Outcome::Failed || end.errorLines > 0 ? ExitTrouble
-                     : end.resultLines > 0                                  ? ExitDifferent
-                                                                            : ExitSame;
-    return end;
+    return Ended(request, window, std::chrono::duration<double>(Clock::now() - start).count());
 }
 
 } // namespace
