@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -35,10 +36,6 @@ void Complain(const std::string& what) {
     }
 }
 
-std::string Described(const IOError& e) {
-    return e.path() + ": " + SystemErrorText(e.code());
-}
-
 // A tree named on the command line, made a full path and checked to be a directory.
 std::string TreeDirectory(const char* operand, const std::string& given) {
     if (given.empty())
@@ -47,29 +44,26 @@ std::string TreeDirectory(const char* operand, const std::string& given) {
     try {
         CheckDirectory(full);
     } catch (const IOError& e) {
-        throw UsageError(std::string(operand) + " " + Described(e));
+        throw UsageError(std::string(operand) + " " + e.what());
     }
     return full;
 }
 
 // A log named on the command line must be able to be a file: its folder exists, and it is no
-// directory. Checked for both logs before either is touched.
+// directory. Checked for both logs before either is touched; what is wrong names the log.
 void CheckLogName(const char* log, const std::string& name) {
     if (name.empty())
         return;
+    int error = 0;
     try {
         CheckDirectory(FolderOf(name));
-    } catch (const IOError& e) {
-        throw UsageError(std::string(log) + " " + name + ": " + SystemErrorText(e.code()));
-    }
-    bool directory = true;
-    try {
+        error = EISDIR; // unless the name itself proves to be no directory
         CheckDirectory(name);
-    } catch (const IOError&) {
-        directory = false;
+    } catch (const IOError& e) {
+        error = error == EISDIR ? 0 : e.code();
     }
-    if (directory)
-        throw UsageError(std::string(log) + " " + name + ": " + SystemErrorText(EISDIR));
+    if (error != 0)
+        throw UsageError(std::string(log) + " " + FullPath(name) + ": " + SystemErrorText(error));
 }
 
 // The options from the command line, with the trees as full paths and both logs checked.
@@ -89,7 +83,7 @@ int Print(const std::string& text) {
     try {
         WriteToConsole(ConsoleStream::Output, text);
     } catch (const IOError& e) {
-        Complain(Described(e));
+        Complain(e.what());
         return ExitTrouble;
     }
     return ExitSame;
@@ -128,7 +122,7 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
 }
 
 // Runs the comparison on its worker while this thread redraws the progress line, if drawn.
-// Throws IOError, with no run started, when a log cannot be created.
+// Throws, with no run started, IOError when a log cannot be created.
 RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progress) {
     const RunRequest& request = options.request;
     ConsoleWindow window(console, request.logName, request.errName,
@@ -179,8 +173,8 @@ int RunCheck(const std::vector<std::string>& args) {
     std::optional<RunEnd> end;
     try {
         end = RunToEnd(options, console, progress);
-    } catch (const IOError& e) {
-        Complain(Described(e));
+    } catch (const std::exception& e) { // the run did not start: a log could not be created
+        Complain(e.what());
         return ExitTrouble;
     }
     if (end->outcome == Outcome::Failed)
@@ -189,7 +183,7 @@ int RunCheck(const std::vector<std::string>& args) {
         if (options.json && !console.Write(ConsoleStream::Output, JsonText(*end)))
             EndAsSignalled(ConsoleSignal::BrokenPipe);
     } catch (const IOError& e) {
-        Complain(Described(e));
+        Complain(e.what());
         return ExitTrouble;
     }
     if (!options.quiet) {

@@ -152,7 +152,7 @@ std::string HelpText() {
     }
     text += "\n"
             "Each entry of LEFT that is missing in RIGHT or differs gets a line in the result\n"
-            "log; each file that cannot be read gets one in the error log. Without --log and\n"
+            "log; each entry that cannot be read gets one in the error log. Without --log and\n"
             "--error-log, result lines go to standard output and error lines to standard error,\n"
             "with LF line ends. A summary of the counters follows on standard error, and a\n"
             "progress line is shown there while it is a terminal.\n"

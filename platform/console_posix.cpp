@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include "platform/IOError.h"
+#include "platform/write_posix.h"
 
 #include <atomic>
 #include <cerrno>
@@ -24,8 +25,9 @@ int Descriptor(ConsoleStream stream) {
     return stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
 
+// The stream as a failure names it: the name Linux gives the descriptor.
 const char* NameOf(ConsoleStream stream) {
-    return stream == ConsoleStream::Output ? "standard output" : "standard error";
+    return stream == ConsoleStream::Output ? "/dev/stdout" : "/dev/stderr";
 }
 
 extern "C" void OnStopSignal(int number) {
@@ -77,18 +79,11 @@ bool WriteToConsole(ConsoleStream stream, const std::string& bytes) {
     const int fd = Descriptor(stream);
     if (startedClosed[fd])
         throw IOError(EBADF, NameOf(stream));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EPIPE)
-                return false;
-            throw IOError(errno, NameOf(stream));
-        }
-        done += static_cast<size_t>(put);
-    }
+    const int error = WriteAll(fd, bytes);
+    if (error == EPIPE)
+        return false;
+    if (error != 0)
+        throw IOError(error, NameOf(stream));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/IOError.h"
 #include "platform/path.h"
+#include "platform/write_posix.h"
 
 #include <atomic>
 #include <cerrno>
@@ -541,17 +542,9 @@ void AppendToLogFile(const std::string& name, const std::string& bytes) {
     int fd = OpenLog(name, O_APPEND);
     if (fd < 0)
         throw IOError(errno, name);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            int error = errno;
-            close(fd);
-            throw IOError(error, name);
-        }
-        done += static_cast<size_t>(put);
+    if (const int error = WriteAll(fd, bytes); error != 0) {
+        close(fd);
+        throw IOError(error, name);
     }
     if (close(fd) != 0 && errno != EINTR)
         throw IOError(errno, name);

@@ -2,8 +2,8 @@
 
 #include "core/Counters.h"
 #include "tests/cli/CheckProcess.h"
-#include "tests/support/Unprivileged.h"
 #include "tests/support/OutcomeTrees.h"
+#include "tests/support/Unprivileged.h"
 
 #include <map>
 #include <sstream>

@@ -15,9 +15,9 @@ const std::string Missing = "<missing>";
 
 // The summaries of the trees, as the rows expect them.
 const std::string EqualCounters = "FilesDone=2 BytesDone=8 DirsDone=2 FilesOK=2 BytesCompared=8";
-const std::string FullCounters = "FilesDone=7 BytesDone=21 DirsDone=3 FilesOK=2 FilesDifferent=1 "
+const std::string FullCounters = "FilesDone=7 BytesDone=26 DirsDone=3 FilesOK=2 FilesDifferent=1 "
                                  "FilesDiffAttr=2 FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
-const std::string QuickCounters = "FilesDone=7 BytesDone=21 DirsDone=3 FilesOK=3 FilesDiffAttr=2 "
+const std::string QuickCounters = "FilesDone=7 BytesDone=26 DirsDone=3 FilesOK=3 FilesDiffAttr=2 "
                                   "FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
 const std::string UnreadableCounters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesOK=1 IOErrors=1 "
                                        "BytesCompared=2";
@@ -139,14 +139,14 @@ Invocation Rows[] = {
      .trees = Trees::DirTimeOnly,
      .args = {"--log", "/dev/full", "{L}", "{R}"},
      .status = 2,
-     .err = "talvo-check: No space left on device\n" +
+     .err = "talvo-check: /dev/full: No space left on device\n" +
             Summary("FilesDone=1 BytesDone=1 DirsDone=1 FilesOK=1 BytesCompared=1",
                     "Failed after {S} s: 0 result lines, 0 error lines.")},
     {.name = "ClosedStandardOutputFailsTheRun",
      .trees = Trees::Differing,
      .args = {"-q", "{L}", "{R}"},
      .status = 2,
-     .err = "talvo-check: Bad file descriptor\n",
+     .err = "talvo-check: /dev/stdout: Bad file descriptor\n",
      .outputClosed = true},
     // The command line that cannot be run: one line, status 2, and no log touched.
     {.name = "NoTrees",

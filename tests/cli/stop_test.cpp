@@ -3,8 +3,8 @@
 // output ends it quietly, as SIGPIPE ends a program.
 
 #include "tests/cli/CheckProcess.h"
-#include "tests/support/RunCase.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/RunCase.h"
 #include "tests/support/TempTree.h"
 
 #include <csignal>
