@@ -43,6 +43,13 @@ CheckTrees::CheckTrees(Trees kind, bool forNobody) {
         right.file("ok.txt", "ok");
         chmod(left.path("locked.txt").c_str(), 0);
         break;
+    case Trees::LockedFolder:
+        for (TempTree* t : {&left, &right}) {
+            t->dir("d");
+            t->file("d/f", "x");
+        }
+        chmod(left.path("d").c_str(), 0);
+        break;
     case Trees::DirTimeOnly:
         left.dir("d", TempTree::DefaultTime + 2);
         right.dir("d");

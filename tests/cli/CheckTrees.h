@@ -8,11 +8,12 @@
 
 // The kinds of trees a test runs over.
 enum class Trees {
-    Equal,       // the same files and folder on both sides
-    Differing,   // one entry of each kind of outcome
-    Unreadable,  // a left file that cannot be opened (a FIFO), beside an equal pair
-    Locked,      // a left file without read permission, for an unprivileged run
-    DirTimeOnly, // a folder pair whose only difference is its time
+    Equal,        // the same files and folder on both sides
+    Differing,    // one entry of each kind of outcome
+    Unreadable,   // a left file that cannot be opened (a FIFO), beside an equal pair
+    Locked,       // a left file without read permission, for an unprivileged run
+    LockedFolder, // a left folder without any permission, for an unprivileged run
+    DirTimeOnly,  // a folder pair whose only difference is its time
 };
 
 // Two trees of a kind, and a folder for the logs, all given to the unprivileged user when one

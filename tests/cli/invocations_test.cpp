@@ -100,6 +100,13 @@ Invocation Rows[] = {
             Summary("FilesDone=2 BytesDone=8 DirsDone=1 FilesOK=1 IOErrors=1 BytesCompared=2",
                     "Completed in {S} s: 1 result line, 1 error line."),
      .unprivileged = true},
+    {.name = "UnreadableFolderAsAnUnprivilegedUser",
+     .trees = Trees::LockedFolder,
+     .args = {"{L}", "{R}"},
+     .status = 2,
+     .err = "I/O Error reading {L}/d/\n" +
+            Summary("DirsDone=2 IOErrors=1", "Completed in {S} s: 0 result lines, 1 error line."),
+     .unprivileged = true},
     {.name = "JsonKeepsTheLinesOutOfStandardOutput",
      .trees = Trees::Unreadable,
      .args = {"--json", "-q", "--log", "{D}/talvo.log", "{L}", "{R}"},
