@@ -1,5 +1,6 @@
 #include "cli/Check.h"
+#include "platform/args.h"
 
 int main(int argc, char** argv) {
-    return RunCheck({argv + 1, argv + argc});
+    return RunCheck(ProgramArguments(argc, argv));
 }

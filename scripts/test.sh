@@ -162,6 +162,11 @@ if ! bash "$ROOT/scripts/windows-window-test.sh" "$(folder windows)" "$(folder d
     exit 1
 fi
 STAGE_RESULT="logs as on Linux; installed, started, uninstalled"
+stage "Windows talvo-check"
+if ! bash "$ROOT/scripts/windows-check-test.sh" "$(folder windows)" "$(folder default)/cli/talvo-check"; then
+    step "FAILED: talvo-check.exe under Wine"
+    exit 1
+fi
 wineserver -k 2>/dev/null || true
 stage ""
 

@@ -1,6 +1,6 @@
 ; The Windows installer: for the current user only (no administrator rights), into
 ; %LOCALAPPDATA%\Programs\TALVO, with a Start menu entry and an uninstaller.
-;   makensis -DVERSION=2.0 -DPROGRAM=path\talvo.exe -DICON=talvo.ico -DOUTFILE=talvo-setup.exe talvo.nsi
+;   makensis -DVERSION=2.0 -DPROGRAM=path\talvo.exe -DCHECK=path\talvo-check.exe -DICON=talvo.ico -DOUTFILE=talvo-setup.exe talvo.nsi
 Unicode true
 ; 64-bit, as the program: Wine here runs 64-bit programs only.
 Target amd64-unicode
@@ -32,6 +32,7 @@ Section "TALVO"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"
+    File "${CHECK}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\TALVO.lnk" "$INSTDIR\talvo.exe"
     WriteRegStr HKCU "Software\TALVO" "InstallDir" "$INSTDIR"
@@ -49,6 +50,7 @@ Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\TALVO.lnk"
     Delete "$INSTDIR\talvo.exe"
+    Delete "$INSTDIR\talvo-check.exe"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

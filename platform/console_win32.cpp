@@ -1,0 +1,124 @@
+#include "platform/console.h"
+
+#include "platform/IOError.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Streams that were closed when the program started; they hold the null device now.
+bool startedClosed[2] = {false, false};
+
+std::atomic<int> caught{0}; // a ConsoleSignal
+void (*stopCall)() = nullptr;
+
+DWORD HandleNumber(ConsoleStream stream) {
+    return stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+}
+
+size_t Index(ConsoleStream stream) {
+    return stream == ConsoleStream::Output ? 0 : 1;
+}
+
+const char* NameOf(ConsoleStream stream) {
+    return stream == ConsoleStream::Output ? "(standard output)" : "(standard error)";
+}
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    const ConsoleSignal signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
+                                     ? ConsoleSignal::Interrupt
+                                     : ConsoleSignal::Terminate;
+    int none = static_cast<int>(ConsoleSignal::None);
+    if (!caught.compare_exchange_strong(none, static_cast<int>(signal)))
+        return FALSE; // a second one: the system ends the program at once
+    stopCall();
+    return TRUE;
+}
+
+} // namespace
+
+void OpenStandardStreams() {
+    const DWORD numbers[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (size_t i = 0; i < 3; ++i) {
+        const HANDLE h = GetStdHandle(numbers[i]);
+        if (h != nullptr && h != INVALID_HANDLE_VALUE)
+            continue;
+        if (i > 0)
+            startedClosed[i - 1] = true;
+        const HANDLE null =
+            CreateFileW(L"NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetStdHandle(numbers[i], null);
+    }
+    // The lines are UTF-8, as inside the program.
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+bool IsTerminal(ConsoleStream stream) {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0)
+        return false;
+    const HANDLE h = GetStdHandle(HandleNumber(stream));
+    DWORD mode = 0;
+    if (GetFileType(h) != FILE_TYPE_CHAR || !GetConsoleMode(h, &mode))
+        return false;
+    // A line is drawn again with a carriage return and ESC [ K, which the console takes once it
+    // processes terminal sequences.
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+int TerminalColumns(ConsoleStream stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(HandleNumber(stream)), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+bool WriteToConsole(ConsoleStream stream, const std::string& bytes) {
+    if (startedClosed[Index(stream)])
+        throw IOError(ERROR_INVALID_HANDLE, NameOf(stream));
+    const HANDLE h = GetStdHandle(HandleNumber(stream));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA)
+                return false;
+            throw IOError(static_cast<int>(error), NameOf(stream));
+        }
+        done += written;
+    }
+    return true;
+}
+
+void CatchStopSignals(void (*onStop)()) {
+    stopCall = onStop;
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+ConsoleSignal CaughtStopSignal() {
+    return static_cast<ConsoleSignal>(caught.load());
+}
+
+void EndAsSignalled(ConsoleSignal signal) {
+    // The statuses a POSIX shell shows for the same ends, so that scripts read them alike.
+    switch (signal) {
+    case ConsoleSignal::Interrupt:
+        ExitProcess(130);
+    case ConsoleSignal::Terminate:
+        ExitProcess(143);
+    case ConsoleSignal::BrokenPipe:
+        ExitProcess(141);
+    case ConsoleSignal::None:
+        break;
+    }
+    ExitProcess(2);
+}

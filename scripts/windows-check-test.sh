@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# talvo-check.exe under Wine, as a script uses it: its exit statuses for equal trees, differing
+# trees and bad input, its logs byte for byte against what the Linux talvo-check writes for the
+# same trees (once "/" reads as "\", the Linux paths as Wine's Z: drive and the lines in name
+# order, as Wine lists a directory), and its JSON counters against the Linux ones.
+#
+#   scripts/windows-check-test.sh BUILD_WINDOWS LINUX_TALVO_CHECK
+#
+# Needs wine and jq; WINEPREFIX names the prefix (made already).
+set -euo pipefail
+
+WINBUILD="$(cd "$1" && pwd)"
+LINUX_CHECK="$(realpath "$2")"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+: "${WINEPREFIX:?the Wine prefix of this run}"
+export WINEDEBUG=-all TZ=UTC
+WORK="$(mktemp -d /tmp/talvo-check-win-XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+win() { printf 'Z:%s' "${1//\//\\}"; }
+check_exe() { "$ROOT/scripts/wine-run.sh" "$WINBUILD/cli/talvo-check.exe" "$@"; }
+
+# The trees: every kind of result line, names legal on Windows, none differing only in case.
+L="$WORK/L" R="$WORK/R" SAME="$WORK/same"
+mkdir -p "$L/docs/old" "$R/docs/old" "$L/only-left/deep" "$L/shadow" "$SAME"
+printf 'same' >"$L/same.txt" && printf 'same' >"$R/same.txt"
+printf 'abcd' >"$L/content.bin" && printf 'abce' >"$R/content.bin"
+printf 'longer' >"$L/larger.txt" && printf 'short' >"$R/larger.txt"
+printf 'time' >"$L/newer.txt" && printf 'time' >"$R/newer.txt"
+printf 'gone' >"$L/missing.txt"
+printf 'a' >"$L/only-left/a" && printf 'b' >"$L/only-left/deep/b"
+printf 'r' >"$R/shadow"
+printf 'deep' >"$L/docs/old/report.odt" && printf 'deep' >"$R/docs/old/report.odt"
+find "$L" "$R" -exec touch -h -d @1591012800 {} +
+touch -d @1591016400 "$L/newer.txt"
+cp -a "$L/same.txt" "$SAME/"
+
+# Exit statuses a script reads: 0 equal, 1 a result line, 2 bad input.
+expect_status() {
+    local want="$1" what="$2" got=0
+    shift 2
+    check_exe "$@" >"$WORK/out" 2>"$WORK/err" || got=$?
+    ((got == want)) || fail "$what: status $got, not $want ($(tail -n 1 "$WORK/err"))"
+}
+expect_status 0 "equal trees" -q "$(win "$SAME")" "$(win "$SAME")"
+expect_status 1 "differing trees" -q "$(win "$L")" "$(win "$R")"
+expect_status 2 "a missing LEFT" -q "$(win "$WORK/nothing")" "$(win "$R")"
+expect_status 2 "a LEFT that is a file" -q "$(win "$L/same.txt")" "$(win "$R")"
+expect_status 2 "an unknown option" --no-such-option "$(win "$L")" "$(win "$R")"
+
+# The logs, against Linux's.
+"$LINUX_CHECK" -q --log "$WORK/linux.log" --error-log "$WORK/linux.err" "$L" "$R" || true
+check_exe -q --log "$(win "$WORK/windows.log")" --error-log "$(win "$WORK/windows.err")" \
+    "$(win "$L")" "$(win "$R")" || true
+as_windows() { sed -e 's|/|\\|g' -e "s|^I/O Error reading \\\\|I/O Error reading Z:\\\\|" "$1" | LC_ALL=C sort; }
+if ! diff <(as_windows "$WORK/linux.log") <(LC_ALL=C sort "$WORK/windows.log") >"$WORK/diff"; then
+    fail "the result logs differ:"
+    cat "$WORK/diff" >&2
+fi
+if ! diff <(as_windows "$WORK/linux.err") <(LC_ALL=C sort "$WORK/windows.err") >"$WORK/diff"; then
+    fail "the error logs differ:"
+    cat "$WORK/diff" >&2
+fi
+grep -q $'\r$' "$WORK/windows.log" || fail "the result log's lines do not end in CR LF"
+
+# The JSON's counters, against Linux's.
+{ "$LINUX_CHECK" --json -q "$L" "$R" || true; } | jq -S .counters >"$WORK/linux.json"
+{ check_exe --json -q "$(win "$L")" "$(win "$R")" || true; } | jq -S .counters \
+    >"$WORK/windows.json" || fail "the JSON does not parse"
+diff "$WORK/linux.json" "$WORK/windows.json" >&2 || fail "the JSON counters differ"
+
+if ((failures > 0)); then
+    exit 1
+fi
+echo "talvo-check.exe: statuses, logs and JSON as on Linux"
