@@ -11,7 +11,6 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 
-#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -54,16 +53,20 @@ std::string TreeDirectory(const char* operand, const std::string& given) {
 void CheckLogName(const char* log, const std::string& name) {
     if (name.empty())
         return;
-    int error = 0;
+    const std::string named = std::string(log) + " " + FullPath(name) + ": ";
     try {
         CheckDirectory(FolderOf(name));
-        error = EISDIR; // unless the name itself proves to be no directory
-        CheckDirectory(name);
     } catch (const IOError& e) {
-        error = error == EISDIR ? 0 : e.code();
+        throw UsageError(named + SystemErrorText(e.code()));
     }
-    if (error != 0)
-        throw UsageError(std::string(log) + " " + FullPath(name) + ": " + SystemErrorText(error));
+    bool directory = true;
+    try {
+        CheckDirectory(name);
+    } catch (const IOError&) {
+        directory = false;
+    }
+    if (directory)
+        throw UsageError(named + "Is a directory");
 }
 
 // The options from the command line, with the trees as full paths and both logs checked.
