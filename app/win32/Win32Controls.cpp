@@ -1,5 +1,7 @@
 #include "app/win32/Win32Controls.h"
 
+#include "platform/path.h"
+
 #include "app/Form1Layout.h"
 #include "platform/IOError.h"
 #include "platform/fs.h"
@@ -55,66 +57,6 @@ void DrawItemText(const DRAWITEMSTRUCT& item, const std::wstring& text, int text
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0)
         DrawFocusRect(dc, &item.rcItem);
-}
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// The absolute form of dir: separators "\", no empty, "." or trailing component, each ".."
-// folded into the name before it by name alone, the drive letter upper case; a root keeps its
-// "\". A relative dir is taken from the current directory, "X:name" from drive X's own.
-std::string Normalized(const std::string& dir) {
-    std::string in = dir;
-    const bool drive = in.size() >= 3 && in[1] == ':' && IsSeparator(in[2]);
-    const bool unc = in.size() >= 2 && IsSeparator(in[0]) && IsSeparator(in[1]);
-    if (!drive && !unc) {
-        const std::wstring wide = Utf16(in.empty() ? "." : in);
-        std::wstring full(32768, L'\0');
-        const DWORD n =
-            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0 || n >= full.size())
-            return dir;
-        full.resize(n);
-        in = Utf8(full);
-    }
-    std::string prefix;
-    size_t start = 0;
-    if (in.size() >= 2 && in[1] == ':') {
-        prefix = {static_cast<char>(toupper(static_cast<unsigned char>(in[0]))), ':'};
-        start = 2;
-    } else { // \\server\share keeps its two names
-        size_t names = 0;
-        start = 2;
-        while (start < in.size() && names < 2) {
-            size_t end = start;
-            while (end < in.size() && !IsSeparator(in[end]))
-                ++end;
-            prefix += '\\';
-            prefix.append(in, start, end - start);
-            start = end + 1;
-            ++names;
-        }
-        prefix.insert(0, 1, '\\');
-    }
-    std::vector<std::string_view> names;
-    while (start < in.size()) {
-        size_t end = start;
-        while (end < in.size() && !IsSeparator(in[end]))
-            ++end;
-        const std::string_view name(in.data() + start, end - start);
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
-    std::string out = prefix;
-    for (std::string_view name : names)
-        (out += '\\') += name;
-    return names.empty() ? out + '\\' : out;
 }
 
 struct Subdirectory {
@@ -191,7 +133,7 @@ void DirectoryListBox::Create(HWND parent, int id) {
 }
 
 void DirectoryListBox::SetDirectory(const std::string& dir) {
-    const std::string target = Normalized(dir);
+    const std::string target = NormalizedPath(dir);
     if (target == directory_)
         return;
     CheckDirectory(target);
@@ -223,7 +165,7 @@ bool DirectoryListBox::EnterSelected(const std::wstring& errorCaption) {
     if (selected < 0 || static_cast<size_t>(selected) >= items_.size())
         return false;
     const std::string path = items_[static_cast<size_t>(selected)].path;
-    if (Normalized(path) == directory_)
+    if (NormalizedPath(path) == directory_)
         return false;
     try {
         SetDirectory(path);
