@@ -33,6 +33,29 @@ struct Lookup {
     int error = 0; // the system's code, for Failed
 };
 
+// Which file a name or an open file is, and the state it is in: two stamps of one file differ
+// once anything about it has changed (its contents, size, times, links, permissions), or once the
+// name stands for another file. Times are the system's own, in nanoseconds.
+struct FileStamp {
+    uint64_t volume = 0; // the device or volume that holds the file
+    uint64_t file = 0;   // the file's number on that volume
+    uint64_t size = 0;
+    int64_t writeTime = 0;  // the last change of the contents
+    int64_t changeTime = 0; // the last change of anything about the file
+    uint64_t links = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The moment from which a stamp can be trusted: every change to a file made after it gives the
+// file a change time at or after it.
+int64_t StampClockNow();
+// True when a file stamped `then`, at a moment at or after `since`, is still exactly as it was:
+// `now` is the same stamp, and `then` was older than `since` by more than the file system's time
+// step, so that no change made after `since` could have kept the old change time.
+bool UnchangedSince(const FileStamp& then, int64_t since, const FileStamp& now);
+
+class SharedDirectory;
+
 // A directory held open by the system: names inside it are looked up and opened relative to it,
 // so that a directory whose full path is longer than the system takes works like any other. Its
 // full path is kept for what is shown and logged, and for reopening.
@@ -61,9 +84,15 @@ public:
     const std::string& path() const { return path_; }
     // False when the directory could not be opened, or has gone since.
     bool IsOpen() const;
-    // Looks up one exact name in this directory (no pattern matching); fills entry when found.
-    // A link is looked up as what it leads to, or as itself where that cannot be reached.
-    Lookup LookUp(const std::string& name, DirEntry& entry);
+    // Looks up one exact name in this directory (no pattern matching); fills entry when found,
+    // and stamp too when given. A link is looked up as what it leads to, or as itself where that
+    // cannot be reached.
+    Lookup LookUp(const std::string& name, DirEntry& entry, FileStamp* stamp = nullptr);
+    // The stamp of the file that name (links followed) stands for now; false if there is none.
+    bool StampOf(const std::string& name, FileStamp& stamp);
+    // The directory as any thread may open files in it, for as long as the result is kept; null
+    // when it cannot be had (the directory is gone).
+    std::shared_ptr<const SharedDirectory> Share();
 
     struct Native; // the system's own state of an open directory
 
@@ -80,6 +109,27 @@ private:
     std::unique_ptr<Native> native_;
 };
 
+// A directory that files are opened in by several threads at once. It holds the directory open
+// for as long as it lives, outside the bounded set of any thread: keep only a few at a time.
+class SharedDirectory {
+public:
+    ~SharedDirectory();
+    SharedDirectory(const SharedDirectory&) = delete;
+    SharedDirectory& operator=(const SharedDirectory&) = delete;
+
+    // The full path, ending in the separator.
+    const std::string& path() const { return path_; }
+
+    struct Native; // the system's own handle of the directory
+
+private:
+    friend class Directory;
+    friend class ReadOnlyFile;
+    SharedDirectory(std::string path, std::unique_ptr<Native> native);
+    std::string path_;
+    std::unique_ptr<Native> native_;
+};
+
 // A directory's entries, one at a time, in the order the file system returns them ("." and ".."
 // included where it lists them). A directory that cannot be opened yields nothing, and so does
 // one that is already being listed further up on this thread: a cycle of links ends there.
@@ -92,6 +142,15 @@ public:
     // Fills entry with the next entry; false once the listing has no more, or once the system
     // failed to give the next one (Error then says why).
     bool Next(DirEntry& entry);
+    // What a listing says of an entry without looking at it.
+    enum class Kind {
+        File,      // a regular file
+        Directory, // a directory
+        Other,     // anything else, or not said: look it up to know (a link, ...)
+    };
+    // Like Next, but gives only the next entry's name and its kind as the listing says it,
+    // which costs the system far less than the entry's facts.
+    bool NextName(std::string& name, Kind& kind);
     // Why the listing yields less than the directory holds: the system's code of the failure to
     // open the directory, or to give its next entry; 0 while neither happened. A cycle that is
     // cut short is no failure.
@@ -121,10 +180,37 @@ public:
     // Opens the file name inside dir, relative to it. False, with the file closed, when it cannot
     // be opened as a regular file.
     bool Open(Directory& dir, const std::string& name);
+    // The same, from any thread.
+    bool Open(const SharedDirectory& dir, const std::string& name);
     bool IsOpen() const;
+    // The file's stamp as the open found it.
+    const FileStamp& Stamp() const;
+    // The full path it was opened under.
+    const std::string& path() const { return path_; }
 
-    // Reads up to n bytes, fewer only at the end of the file. Throws IOError.
+    // Reads up to n bytes from where the last read ended, fewer only at the end of the file.
+    // Throws IOError.
     size_t Read(char* buffer, size_t n);
+
+    // What a read at an offset gave: bytes read, fewer than asked for only at the end of the file
+    // or where it failed; error is the system's code of the failure, 0 if none.
+    struct ReadOutcome {
+        size_t bytes = 0;
+        int error = 0;
+    };
+    // Reads up to n bytes at offset, without moving where Read goes on; fewer only at the end of
+    // the file. Several threads may read one open file at once.
+    ReadOutcome ReadAt(uint64_t offset, char* buffer, size_t n);
+    // Tells the system that the bytes from offset on are read soon, in order.
+    void ReadSoon(uint64_t offset, uint64_t length);
+    // Whether the first n bytes at offset are held in memory now, so that reading them waits for
+    // no device; false where the system cannot say.
+    bool InMemory(uint64_t offset, size_t n);
+    // Writes out changes not yet on the device, then drops the file's pages from memory, so that
+    // what is read next comes from the device. False when some could not be dropped (a file
+    // system held in memory, pages another program has mapped, ...).
+    bool DropCachedPages();
+
     // Throws IOError; the file counts as closed either way.
     void Close();
 
@@ -142,10 +228,15 @@ void CreateLogFile(const std::string& name);
 void AppendToLogFile(const std::string& name, const std::string& bytes);
 
 // The fault seam, for tests of what a failing disk does; the program itself never sets a fault.
-// Makes the n-th read or close from now on (1 = the next one) fail with the given system error
-// code; n = 0 clears the fault.
-void SetReadFault(int n, int error);
-void SetCloseFault(int n, int error);
+// A fault stays until it is changed, whichever thread reads, however often the file is opened.
+// Makes every read of the file at path (the full path it is opened under) that reaches the byte
+// at offset fail there with the given system error code: the bytes before it are read, the read
+// fails. A fault at or past the end of the file is never reached, as a device fails only where
+// it holds bytes. An empty path clears the fault.
+void SetReadFault(const std::string& path, uint64_t offset, int error);
+// Makes every close of the file at path fail with error (it is closed all the same); an empty
+// path clears the fault.
+void SetCloseFault(const std::string& path, int error);
 // Makes the listing of the directory at path (as Directory::path() gives it) fail with error once
 // it has given `after` entries; an empty path clears the fault.
 void SetListingFault(const std::string& path, int after, int error);

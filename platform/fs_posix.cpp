@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include "platform/FaultSeam.h"
 #include "platform/IOError.h"
 #include "platform/path.h"
 #include "platform/write_posix.h"
@@ -11,38 +12,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-
-// Fault seam: a countdown per operation; the operation that brings it to zero fails.
-std::atomic<int> readFaultCountdown{0};
-std::atomic<int> readFaultError{0};
-std::atomic<int> closeFaultCountdown{0};
-std::atomic<int> closeFaultError{0};
-
-// Returns the errno to fail with, or 0. Costs one relaxed load when no fault is set.
-int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
-    if (countdown.load(std::memory_order_relaxed) == 0)
-        return 0;
-    return countdown.fetch_sub(1) == 1 ? error.load() : 0;
-}
-
-// The listing fault: which directory, after how many entries, with what error. Set by a test
-// between runs; listingFaultSet makes the check one relaxed load when there is none.
-std::atomic<bool> listingFaultSet{false};
-std::mutex listingFaultMutex;
-std::string listingFaultPath;
-int listingFaultAfter = 0;
-int listingFaultError = 0;
-
-int ListingFault(const std::string& path, int yielded) {
-    if (!listingFaultSet.load(std::memory_order_relaxed))
-        return 0;
-    std::lock_guard lock(listingFaultMutex);
-    return path == listingFaultPath && yielded >= listingFaultAfter ? listingFaultError : 0;
-}
 
 // The one offset from UTC of every packed time, in seconds east.
 std::atomic<bool> offsetFixed{false};
@@ -120,12 +95,21 @@ void FillEntry(DirEntry& entry, const struct stat& st) {
 // An entry whose facts cannot be had (a directory that may be read but not searched): its name
 // still counts, with the kind the listing gives and nothing else, so that it is reported rather
 // than passed over.
-void FillUnknownEntry(DirEntry& entry, unsigned char type, int error) {
-    entry.attr = type == DT_DIR ? DirectoryAttribute : ArchiveAttribute;
+void FillUnknownEntry(DirEntry& entry, DirListing::Kind kind, int error) {
+    entry.attr = kind == DirListing::Kind::Directory ? DirectoryAttribute : ArchiveAttribute;
     entry.sizeHigh = entry.sizeLow = 0;
     entry.time = 0;
-    entry.regular = type == DT_REG;
+    entry.regular = kind == DirListing::Kind::File;
     entry.factsError = error;
+}
+
+void FillStamp(FileStamp& stamp, const struct stat& st) {
+    stamp.volume = static_cast<uint64_t>(st.st_dev);
+    stamp.file = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.writeTime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changeTime = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.links = static_cast<uint64_t>(st.st_nlink);
 }
 
 // Facts of the entry a link leads to; of the link itself where its target cannot be reached.
@@ -144,6 +128,14 @@ bool IsNoSuchName(int error) {
 }
 
 } // namespace
+
+// File systems stamp a change with the kernel's coarse clock (or a finer one, never earlier),
+// cut down to their own time step.
+int64_t StampClockNow() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void FixLocalTimeOffset() {
     const time_t now = time(nullptr);
@@ -353,7 +345,7 @@ bool Directory::IsOpen() const {
     return native_->state != Native::State::Gone;
 }
 
-Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
+Lookup Directory::LookUp(const std::string& name, DirEntry& entry, FileStamp* stamp) {
     struct stat st {};
     const int dirFd = native_->ReopenIfParked();
     int error = dirFd < 0 ? (native_->openError != 0 ? native_->openError : ENOENT)
@@ -362,7 +354,39 @@ Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
         return {IsNoSuchName(error) ? LookupOutcome::NoSuchName : LookupOutcome::Failed, error};
     entry.name = name;
     FillEntry(entry, st);
+    if (stamp != nullptr)
+        FillStamp(*stamp, st);
     return {LookupOutcome::Found};
+}
+
+bool Directory::StampOf(const std::string& name, FileStamp& stamp) {
+    struct stat st {};
+    const int dirFd = native_->ReopenIfParked();
+    if (dirFd < 0 || fstatat(dirFd, name.c_str(), &st, 0) != 0)
+        return false;
+    FillStamp(stamp, st);
+    return true;
+}
+
+struct SharedDirectory::Native {
+    int fd = -1;
+};
+
+SharedDirectory::SharedDirectory(std::string path, std::unique_ptr<Native> native)
+    : path_(std::move(path)), native_(std::move(native)) {}
+
+SharedDirectory::~SharedDirectory() {
+    close(native_->fd);
+}
+
+std::shared_ptr<const SharedDirectory> Directory::Share() {
+    const int dirFd = native_->ReopenIfParked();
+    const int fd = dirFd < 0 ? -1 : fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    auto native = std::make_unique<SharedDirectory::Native>();
+    native->fd = fd;
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path_, std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -398,34 +422,43 @@ int DirListing::Error() const {
 }
 
 bool DirListing::Next(DirEntry& entry) {
-    for (;;) {
-        DIR* d = native().ListingStream();
-        if (d == nullptr) {
-            if (native().lostError != 0) // moved or replaced while parked: the rest is unknown
-                throw IOError(native().lostError, path());
-            return false;
-        }
-        if (int fault = ListingFault(path(), yielded_)) {
-            nextError_ = fault;
-            return false;
-        }
-        errno = 0;
-        struct dirent* e = readdir(d);
-        if (e == nullptr) {
-            nextError_ = errno; // 0 at the end of the listing
-            return false;
-        }
+    Kind kind;
+    while (NextName(entry.name, kind)) {
         struct stat st {};
-        entry.name.assign(e->d_name);
-        if (int error = StatEntry(dirfd(d), e->d_name, st); error == 0)
+        if (int error = StatEntry(native().fd, entry.name.c_str(), st); error == 0) {
             FillEntry(entry, st);
-        else if (IsNoSuchName(error))
-            continue; // vanished since it was listed
-        else
-            FillUnknownEntry(entry, e->d_type, error);
-        ++yielded_;
+        } else if (IsNoSuchName(error)) {
+            --yielded_; // vanished since it was listed
+            continue;
+        } else {
+            FillUnknownEntry(entry, kind, error);
+        }
         return true;
     }
+    return false;
+}
+
+bool DirListing::NextName(std::string& name, Kind& kind) {
+    DIR* d = native().ListingStream();
+    if (d == nullptr) {
+        if (native().lostError != 0)
+            throw IOError(native().lostError, path());
+        return false;
+    }
+    if (int fault = ListingFaultOf(path(), yielded_)) {
+        nextError_ = fault;
+        return false;
+    }
+    errno = 0;
+    struct dirent* e = readdir(d);
+    if (e == nullptr) {
+        nextError_ = errno;
+        return false;
+    }
+    name.assign(e->d_name);
+    kind = e->d_type == DT_REG ? Kind::File : e->d_type == DT_DIR ? Kind::Directory : Kind::Other;
+    ++yielded_;
+    return true;
 }
 
 void CheckDirectory(const std::string& path) {
@@ -445,7 +478,71 @@ void CheckDirectory(const std::string& path) {
 // An open file as POSIX holds it.
 struct ReadOnlyFile::Native {
     int fd = -1;
+    uint64_t offset = 0; // where Read goes on
+    FileStamp stamp;
 };
+
+namespace {
+
+// Reads until n bytes, the end of the file or a failure, and fails where the seam says: at
+// offset, or where the file's own position is when positioned is false (it is at offset then).
+ReadOnlyFile::ReadOutcome ReadFully(int fd, const std::string& path, uint64_t offset, char* buffer,
+                                    size_t n, bool positioned) {
+    uint64_t faultAt = 0;
+    const int fault = ReadFaultOf(path, faultAt);
+    size_t done = 0;
+    while (done < n) {
+        const uint64_t at = offset + done;
+        ssize_t got = positioned ? pread(fd, buffer + done, n - done, static_cast<off_t>(at))
+                                 : ::read(fd, buffer + done, n - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {done, errno};
+        }
+        if (got == 0)
+            break;
+        if (fault != 0 && faultAt >= at && faultAt < at + static_cast<uint64_t>(got)) {
+            if (!positioned) // the file goes on where the failing read stopped
+                lseek(fd, static_cast<off_t>(faultAt), SEEK_SET);
+            return {static_cast<size_t>(faultAt - offset), fault};
+        }
+        done += static_cast<size_t>(got);
+    }
+    return {done, 0};
+}
+
+// How many of the pages that hold [offset, offset + length) are in memory, and how many there
+// are; -1 where the system cannot say.
+long PagesInMemory(int fd, uint64_t offset, uint64_t length, long& pages) {
+    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    pages = 0;
+    if (length == 0)
+        return 0;
+    // In windows of 1 GiB, so that no mapping or vector grows with the file.
+    constexpr uint64_t Window = uint64_t(1) << 30;
+    const uint64_t start = offset / page * page;
+    const uint64_t end = offset + length;
+    long resident = 0;
+    std::vector<unsigned char> held;
+    for (uint64_t at = start; at < end; at += Window) {
+        const uint64_t span = end - at < Window ? end - at : Window;
+        void* map = mmap(nullptr, span, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(at));
+        if (map == MAP_FAILED)
+            return -1;
+        held.resize((span + page - 1) / page);
+        const bool told = mincore(map, span, held.data()) == 0;
+        munmap(map, span);
+        if (!told)
+            return -1;
+        for (unsigned char h : held)
+            resident += h & 1;
+        pages += static_cast<long>(held.size());
+    }
+    return resident;
+}
+
+} // namespace
 
 ReadOnlyFile::ReadOnlyFile() : native_(std::make_unique<Native>()) {}
 
@@ -458,43 +555,84 @@ bool ReadOnlyFile::IsOpen() const {
     return native_->fd >= 0;
 }
 
+const FileStamp& ReadOnlyFile::Stamp() const {
+    return native_->stamp;
+}
+
 // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
 constexpr int ReadOnlyFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
-    int& fd = native_->fd;
-    if (fd >= 0)
-        ::close(fd);
-    const int dirFd = dir.native_->ReopenIfParked();
-    fd = dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags);
+namespace {
+
+// Opens name in the directory dirFd (-1: gone) as a regular file: the descriptor, or -1.
+int OpenRegularAt(int dirFd, const std::string& name, FileStamp& stamp) {
+    const int fd = dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fd = -1;
-        return false;
+        return -1;
     }
+    FillStamp(stamp, st);
+    return fd;
+}
+
+} // namespace
+
+bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
+    if (native_->fd >= 0)
+        ::close(native_->fd);
+    native_->offset = 0;
+    native_->fd = OpenRegularAt(dir.native_->ReopenIfParked(), name, native_->stamp);
+    if (native_->fd < 0)
+        return false;
+    path_ = dir.path() + name;
+    return true;
+}
+
+bool ReadOnlyFile::Open(const SharedDirectory& dir, const std::string& name) {
+    if (native_->fd >= 0)
+        ::close(native_->fd);
+    native_->offset = 0;
+    native_->fd = OpenRegularAt(dir.native_->fd, name, native_->stamp);
+    if (native_->fd < 0)
+        return false;
     path_ = dir.path() + name;
     return true;
 }
 
 size_t ReadOnlyFile::Read(char* buffer, size_t n) {
-    if (int fault = TakeFault(readFaultCountdown, readFaultError))
-        throw IOError(fault, path_);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t got = ::read(native_->fd, buffer + done, n - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IOError(errno, path_);
-        }
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
+    const ReadOutcome got = ReadFully(native_->fd, path_, native_->offset, buffer, n, false);
+    native_->offset += got.bytes;
+    if (got.error != 0)
+        throw IOError(got.error, path_);
+    return got.bytes;
+}
+
+ReadOnlyFile::ReadOutcome ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, size_t n) {
+    return ReadFully(native_->fd, path_, offset, buffer, n, true);
+}
+
+void ReadOnlyFile::ReadSoon(uint64_t offset, uint64_t length) {
+    posix_fadvise(native_->fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                  POSIX_FADV_WILLNEED);
+}
+
+bool ReadOnlyFile::InMemory(uint64_t offset, size_t n) {
+    long pages = 0;
+    const long resident = PagesInMemory(native_->fd, offset, n, pages);
+    return resident >= 0 && resident == pages;
+}
+
+bool ReadOnlyFile::DropCachedPages() {
+    const int fd = native_->fd;
+    // Pages still to be written cannot be dropped: they are written out first.
+    sync_file_range(
+        fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    long pages = 0;
+    return PagesInMemory(fd, 0, native_->stamp.size, pages) == 0;
 }
 
 void ReadOnlyFile::Close() {
@@ -502,7 +640,7 @@ void ReadOnlyFile::Close() {
         return;
     int fd = native_->fd;
     native_->fd = -1;
-    int fault = TakeFault(closeFaultCountdown, closeFaultError);
+    const int fault = CloseFaultOf(path_);
     // close is not retried on EINTR: on Linux the descriptor is gone either way.
     if (::close(fd) != 0 && errno != EINTR)
         throw IOError(errno, path_);
@@ -548,22 +686,4 @@ void AppendToLogFile(const std::string& name, const std::string& bytes) {
     }
     if (close(fd) != 0 && errno != EINTR)
         throw IOError(errno, name);
-}
-
-void SetReadFault(int n, int error) {
-    readFaultError.store(error);
-    readFaultCountdown.store(n);
-}
-
-void SetCloseFault(int n, int error) {
-    closeFaultError.store(error);
-    closeFaultCountdown.store(n);
-}
-
-void SetListingFault(const std::string& path, int after, int error) {
-    std::lock_guard lock(listingFaultMutex);
-    listingFaultPath = path;
-    listingFaultAfter = after;
-    listingFaultError = error;
-    listingFaultSet.store(!path.empty());
 }

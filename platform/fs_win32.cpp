@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include "platform/FaultSeam.h"
 #include "platform/IOError.h"
 #include "platform/path.h"
 #include "platform/utf16.h"
@@ -11,34 +12,6 @@
 #include <mutex>
 
 namespace {
-
-// Fault seam: a countdown per operation; the operation that brings it to zero fails.
-std::atomic<int> readFaultCountdown{0};
-std::atomic<int> readFaultError{0};
-std::atomic<int> closeFaultCountdown{0};
-std::atomic<int> closeFaultError{0};
-
-// Returns the error code to fail with, or 0. Costs one relaxed load when no fault is set.
-int TakeFault(std::atomic<int>& countdown, std::atomic<int>& error) {
-    if (countdown.load(std::memory_order_relaxed) == 0)
-        return 0;
-    return countdown.fetch_sub(1) == 1 ? error.load() : 0;
-}
-
-// Listing fault: the listing of one directory fails once it has given a number of entries. Set
-// between runs; listingFaultSet makes the check one relaxed load when there is none.
-std::atomic<bool> listingFaultSet{false};
-std::mutex listingFaultMutex;
-std::string listingFaultPath;
-int listingFaultAfter = 0;
-int listingFaultError = 0;
-
-int ListingFault(const std::string& path, int yielded) {
-    if (!listingFaultSet.load(std::memory_order_relaxed))
-        return 0;
-    std::lock_guard lock(listingFaultMutex);
-    return path == listingFaultPath && yielded >= listingFaultAfter ? listingFaultError : 0;
-}
 
 // The one offset from UTC of every packed time, in 100-nanosecond ticks east.
 std::atomic<bool> offsetFixed{false};
@@ -152,7 +125,73 @@ bool IsNoSuchName(int error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// Nanoseconds since 1970 of a time in the system's 100-nanosecond ticks since 1601.
+int64_t Nanoseconds(int64_t ticks) {
+    constexpr int64_t TicksTo1970 = 116444736000000000;
+    return (ticks - TicksTo1970) * 100;
+}
+
+// The stamp of an open handle: who the file is, and the state it is in.
+bool StampOfHandle(HANDLE h, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(h, &info) ||
+        !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.writeTime = Nanoseconds(basic.LastWriteTime.QuadPart);
+    stamp.changeTime = Nanoseconds(basic.ChangeTime.QuadPart);
+    stamp.links = info.nNumberOfLinks;
+    return true;
+}
+
+// The stamp of what a full path names now, links followed.
+bool StampOfPath(const std::wstring& path, FileStamp& stamp) {
+    Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.h != INVALID_HANDLE_VALUE && StampOfHandle(file.h, stamp);
+}
+
+// Reads until n bytes, the end of the file or a failure, from offset, and fails where the seam
+// says. Every read names its offset: a read at an offset moves the handle's own position, which
+// nothing here goes by.
+ReadOnlyFile::ReadOutcome ReadFully(HANDLE h, const std::string& path, uint64_t offset,
+                                    char* buffer, size_t n) {
+    uint64_t faultAt = 0;
+    const int fault = ReadFaultOf(path, faultAt);
+    size_t done = 0;
+    while (done < n) {
+        const uint64_t at = offset + done;
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        if (!ReadFile(h, buffer + done, want, &got, &where)) {
+            const int error = LastError();
+            if (error == ERROR_HANDLE_EOF)
+                break;
+            return {done, error};
+        }
+        if (got == 0)
+            break;
+        if (fault != 0 && faultAt >= at && faultAt < at + got)
+            return {static_cast<size_t>(faultAt - offset), fault};
+        done += got;
+    }
+    return {done, 0};
+}
+
 } // namespace
+
+// Windows stamps a change with the system time as it stands at the tick.
+int64_t StampClockNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return Nanoseconds(static_cast<int64_t>(Ticks(now)));
+}
 
 void FixLocalTimeOffset() {
     // The system's conversion of the time now: its offset is the zone's as it stands now.
@@ -255,7 +294,7 @@ bool Directory::IsOpen() const {
     return native_->open;
 }
 
-Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
+Lookup Directory::LookUp(const std::string& name, DirEntry& entry, FileStamp* stamp) {
     int error = 0;
     // One exact name: no pattern is matched, and the file system's own rules for letter case
     // apply.
@@ -270,7 +309,32 @@ Lookup Directory::LookUp(const std::string& name, DirEntry& entry) {
     entry.name = name;
     FillEntry(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
               data.ftLastWriteTime);
+    // Without a stamp of its own, the entry never matches one taken before.
+    if (stamp != nullptr && !StampOfPath(native_->wide + Utf16(name), *stamp))
+        *stamp = FileStamp{};
     return {LookupOutcome::Found};
+}
+
+bool Directory::StampOf(const std::string& name, FileStamp& stamp) {
+    return native_->open && StampOfPath(native_->wide + Utf16(name), stamp);
+}
+
+// A directory others open files in: its path as the system takes it, ending in '\'.
+struct SharedDirectory::Native {
+    std::wstring wide;
+};
+
+SharedDirectory::SharedDirectory(std::string path, std::unique_ptr<Native> native)
+    : path_(std::move(path)), native_(std::move(native)) {}
+
+SharedDirectory::~SharedDirectory() = default;
+
+std::shared_ptr<const SharedDirectory> Directory::Share() {
+    if (!native_->open)
+        return nullptr;
+    auto native = std::make_unique<SharedDirectory::Native>();
+    native->wide = native_->wide;
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path_, std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -309,7 +373,7 @@ bool DirListing::Next(DirEntry& entry) {
     Native& n = native();
     if (!n.open || n.find == INVALID_HANDLE_VALUE)
         return false;
-    if (int fault = ListingFault(path(), yielded_)) {
+    if (int fault = ListingFaultOf(path(), yielded_)) {
         nextError_ = fault;
         return false;
     }
@@ -328,6 +392,20 @@ bool DirListing::Next(DirEntry& entry) {
     return true;
 }
 
+bool DirListing::NextName(std::string& name, Kind& kind) {
+    DirEntry entry;
+    if (!Next(entry))
+        return false;
+    name = std::move(entry.name);
+    // What a link or a junction leads to is known only by looking.
+    const DWORD attributes = native().data.dwFileAttributes;
+    kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? Kind::Other
+           : IsDirectory(entry)                             ? Kind::Directory
+           : entry.regular                                  ? Kind::File
+                                                            : Kind::Other;
+    return true;
+}
+
 void CheckDirectory(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -339,7 +417,30 @@ void CheckDirectory(const std::string& path) {
 // An open file as Windows holds it.
 struct ReadOnlyFile::Native {
     HANDLE h = INVALID_HANDLE_VALUE;
+    uint64_t offset = 0; // where Read goes on
+    FileStamp stamp;
+
+    // Opens the file at path as a regular file, with its stamp.
+    bool Open(const std::wstring& path);
 };
+
+bool ReadOnlyFile::Native::Open(const std::wstring& path) {
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    offset = 0;
+    // Other programs may go on reading, writing and deleting it; one that holds it without
+    // sharing makes the open fail (a sharing violation), as does a directory.
+    h = CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    if (GetFileType(h) != FILE_TYPE_DISK || !StampOfHandle(h, stamp)) {
+        CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    return true;
+}
 
 ReadOnlyFile::ReadOnlyFile() : native_(std::make_unique<Native>()) {}
 
@@ -352,42 +453,48 @@ bool ReadOnlyFile::IsOpen() const {
     return native_->h != INVALID_HANDLE_VALUE;
 }
 
+const FileStamp& ReadOnlyFile::Stamp() const {
+    return native_->stamp;
+}
+
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
-    HANDLE& h = native_->h;
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-    h = INVALID_HANDLE_VALUE;
-    if (!dir.IsOpen())
+    if (!dir.IsOpen() || !native_->Open(dir.native_->wide + Utf16(name)))
         return false;
-    // Other programs may go on reading, writing and deleting it; one that holds it without
-    // sharing makes the open fail (a sharing violation), as does a directory.
-    h = CreateFileW((dir.native_->wide + Utf16(name)).c_str(), GENERIC_READ, ShareAll, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    path_ = dir.path() + name;
+    return true;
+}
+
+bool ReadOnlyFile::Open(const SharedDirectory& dir, const std::string& name) {
+    if (!native_->Open(dir.native_->wide + Utf16(name)))
         return false;
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
-        return false;
-    }
     path_ = dir.path() + name;
     return true;
 }
 
 size_t ReadOnlyFile::Read(char* buffer, size_t n) {
-    if (int fault = TakeFault(readFaultCountdown, readFaultError))
-        throw IOError(fault, path_);
-    size_t done = 0;
-    while (done < n) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
-        if (!ReadFile(native_->h, buffer + done, want, &got, nullptr))
-            throw IOError(LastError(), path_);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    const ReadOutcome got = ReadFully(native_->h, path_, native_->offset, buffer, n);
+    native_->offset += got.bytes;
+    if (got.error != 0)
+        throw IOError(got.error, path_);
+    return got.bytes;
+}
+
+ReadOnlyFile::ReadOutcome ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, size_t n) {
+    return ReadFully(native_->h, path_, offset, buffer, n);
+}
+
+// The system reads ahead of a file opened for a sequential scan on its own.
+void ReadOnlyFile::ReadSoon(uint64_t, uint64_t) {}
+
+// Windows does not say which pages of a file memory holds.
+bool ReadOnlyFile::InMemory(uint64_t, size_t) {
+    return false;
+}
+
+// Windows drops no file's pages on request: a file read from it comes from memory where memory
+// holds it, and says so.
+bool ReadOnlyFile::DropCachedPages() {
+    return false;
 }
 
 void ReadOnlyFile::Close() {
@@ -395,7 +502,7 @@ void ReadOnlyFile::Close() {
         return;
     HANDLE h = native_->h;
     native_->h = INVALID_HANDLE_VALUE;
-    int fault = TakeFault(closeFaultCountdown, closeFaultError);
+    const int fault = CloseFaultOf(path_);
     if (!CloseHandle(h))
         throw IOError(LastError(), path_);
     if (fault != 0)
@@ -436,22 +543,4 @@ void AppendToLogFile(const std::string& name, const std::string& bytes) {
     file.h = INVALID_HANDLE_VALUE;
     if (!CloseHandle(h))
         throw IOError(LastError(), name);
-}
-
-void SetReadFault(int n, int error) {
-    readFaultError.store(error);
-    readFaultCountdown.store(n);
-}
-
-void SetCloseFault(int n, int error) {
-    closeFaultError.store(error);
-    closeFaultCountdown.store(n);
-}
-
-void SetListingFault(const std::string& path, int after, int error) {
-    std::lock_guard lock(listingFaultMutex);
-    listingFaultPath = path;
-    listingFaultAfter = after;
-    listingFaultError = error;
-    listingFaultSet.store(!path.empty());
 }

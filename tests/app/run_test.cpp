@@ -39,7 +39,7 @@ private slots:
     }
     void cleanup() {
         shown_.reset();
-        SetReadFault(0, 0);
+        SetReadFault("", 0, 0);
         QCOMPARE(ThreadsInProcess(), threads_);
     }
 
@@ -233,14 +233,12 @@ private slots:
         Trees t;
         QtForm1& f = *shown_->form;
         Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
-        SetReadFault(1, EIO);
+        SetReadFault(t.left.path("same.txt"), 0, EIO);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button1->isEnabled() && f.Button2->isEnabled(), RunTimeout);
-        // The first read is of the first pair of equal size the walk meets.
         QCOMPARE(shown_->boxes->texts.size(), 1);
-        QVERIFY2(shown_->boxes->texts[0].startsWith(QString::fromStdString(t.left.root() + "/")) &&
-                     shown_->boxes->texts[0].endsWith(": Input/output error"),
-                 qPrintable(shown_->boxes->texts[0]));
+        QCOMPARE(shown_->boxes->texts[0],
+                 QString::fromStdString(t.left.path("same.txt") + ": Input/output error"));
         QCOMPARE(shown_->completions->count, 1);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(CounterBoxes(f), RunStateAsBoxes());

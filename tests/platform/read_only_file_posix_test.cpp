@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -48,6 +49,57 @@ TEST(ReadOnlyFile, OnlyARegularFileOpens) {
         EXPECT_EQ(OpenAt(f, path), opens) << path;
         EXPECT_EQ(f.IsOpen(), opens) << path;
     }
+}
+
+// A stamp names the file and its state: equal while nothing changes, different once anything
+// does, and never trusted for a file changed at the moment it was taken or after.
+TEST(FileStamp, ChangesWithTheFileAndItsName) {
+    TempTree t;
+    t.file("f", "contents");
+    t.file("g", "contents");
+    Directory dir(t.root());
+    FileStamp before, same, other;
+    ASSERT_TRUE(dir.StampOf("f", before));
+    ASSERT_TRUE(dir.StampOf("f", same));
+    ASSERT_TRUE(dir.StampOf("g", other));
+    EXPECT_EQ(before, same);
+    EXPECT_NE(before, other);
+    ReadOnlyFile f;
+    ASSERT_TRUE(f.Open(dir, "f"));
+    EXPECT_EQ(f.Stamp(), before);
+    DirEntry entry;
+    FileStamp looked;
+    ASSERT_EQ(dir.LookUp("f", entry, &looked).outcome, LookupOutcome::Found);
+    EXPECT_EQ(looked, before);
+
+    const int64_t since = StampClockNow();
+    // Changed within the same tick of the clock, or later: never trusted.
+    EXPECT_FALSE(UnchangedSince(before, before.changeTime, before));
+    if (before.changeTime + 1000000000 < since) { // made long enough ago
+        EXPECT_TRUE(UnchangedSince(before, since, before));
+    }
+    struct Change {
+        const char* what;
+        void (*act)(TempTree&);
+    };
+    const Change changes[] = {
+        {"rewritten, same size", [](TempTree& t) { t.file("f", "CONTENTS"); }},
+        {"made longer", [](TempTree& t) { t.file("f", "contents!"); }},
+        {"made unreadable", [](TempTree& t) { chmod(t.path("f").c_str(), 0); }},
+        {"linked once more", [](TempTree& t) { link(t.path("f").c_str(), t.path("h").c_str()); }},
+        {"replaced by g", [](TempTree& t) { rename(t.path("g").c_str(), t.path("f").c_str()); }},
+    };
+    for (const Change& change : changes) {
+        FileStamp then;
+        ASSERT_TRUE(dir.StampOf("f", then));
+        change.act(t);
+        FileStamp now;
+        ASSERT_TRUE(dir.StampOf("f", now)) << change.what;
+        EXPECT_NE(then, now) << change.what;
+    }
+    unlink(t.path("f").c_str());
+    FileStamp gone;
+    EXPECT_FALSE(dir.StampOf("f", gone));
 }
 
 } // namespace

@@ -24,8 +24,8 @@ struct RunCase {
     RunCase() { ClearFaults(); }
     ~RunCase() { ClearFaults(); }
     static void ClearFaults() {
-        SetReadFault(0, 0);
-        SetCloseFault(0, 0);
+        SetReadFault("", 0, 0);
+        SetCloseFault("", 0);
         SetListingFault("", 0, 0);
     }
 

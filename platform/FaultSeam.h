@@ -1,0 +1,15 @@
+#pragma once
+
+// The fault seam's faults as each system's file services look them up; set with SetReadFault,
+// SetCloseFault and SetListingFault (fs.h). Inside platform/ only.
+
+#include <cstdint>
+#include <string>
+
+// The error every read of the file at path fails with, and the byte where; 0 if none.
+int ReadFaultOf(const std::string& path, uint64_t& offset);
+// The error every close of the file at path fails with; 0 if none.
+int CloseFaultOf(const std::string& path);
+// The error the listing of the directory at path fails with once it has given `yielded`
+// entries; 0 if none.
+int ListingFaultOf(const std::string& path, int yielded);
