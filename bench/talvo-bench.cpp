@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,10 @@ public:
     std::string LogName() override { return logName_; }
     std::string ErrorLogName() override { return errName_; }
     void ShowError(const std::string& description) override { failure = description; }
+    void FileReadFromMemory(const std::string&) override { ++fromMemory; }
 
     std::string failure;
+    long long fromMemory = 0; // files read from memory in a run that asked for the device
 
 private:
     std::string logName_;
@@ -40,8 +43,8 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: talvo-bench [--quick] [--count-first] LEFT RIGHT RESULTLOG ERRORLOG\n");
+    std::fprintf(stderr, "usage: talvo-bench [--quick] [--count-first] [--jobs N] [--from-disk] "
+                         "LEFT RIGHT RESULTLOG ERRORLOG\n");
     return 2;
 }
 
@@ -50,11 +53,17 @@ int Usage() {
 int main(int argc, char** argv) {
     RunRequest request;
     std::vector<std::string> paths;
-    for (const std::string& argument : ProgramArguments(argc, argv)) {
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "--quick")
             request.mode = CompareMode::Quick;
         else if (argument == "--count-first")
             request.countFirst = true;
+        else if (argument == "--from-disk")
+            request.fromDisk = true;
+        else if (argument == "--jobs" && i + 1 < arguments.size())
+            request.threads = std::atoi(arguments[++i].c_str());
         else if (argument.starts_with("--"))
             return Usage();
         else
@@ -89,6 +98,8 @@ int main(int argc, char** argv) {
         std::printf("%s %lld\n", counter.name,
                     static_cast<long long>((RunState.*counter.member).value()));
     std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
+    if (request.fromDisk)
+        std::printf("FromMemory %lld\n", window.fromMemory);
     std::printf("seconds %.6f\n", seconds);
     if (!window.failure.empty()) {
         std::fprintf(stderr, "%s\n", window.failure.c_str());

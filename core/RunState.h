@@ -40,6 +40,8 @@ struct TRunState {
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
     bool IgnoreDirTimes = false; // directory pairs are not compared on their times; fixed likewise
+    int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
+    bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

@@ -1,6 +1,7 @@
 #include "engine/CompareFiles.h"
 
 #include "core/RunState.h"
+#include "engine/ReadAhead.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 
@@ -22,6 +23,11 @@ CompareFlags CompareTimes(const DirEntry& left, const DirEntry& right) {
 
 enum class Contents { Equal, Differ, Unfinished };
 
+// The time bit found first and what opening and reading found: a failed open replaces it.
+CompareFlags Combined(CompareFlags times, CompareFlags opened) {
+    return opened == cfIOError ? cfIOError : times | opened;
+}
+
 // The bytes of a pair dealt with: each block read counts, but never past the size the listing
 // gave, so that a pair adds exactly its listed size however its comparison ends.
 class BytesDealtWith {
@@ -38,10 +44,103 @@ private:
     uint64_t left_; // of the listed size, not counted yet
 };
 
+// The two files of a pair as the block loop has them: read here, or replayed from what the
+// readers ahead found. Either way the same passes, failures and closes, in the same order.
+class PairFiles {
+public:
+    virtual ~PairFiles() = default;
+    // Opens the left file, then the right one, saying which opened.
+    virtual void Open(bool& leftOpen, bool& rightOpen) = 0;
+    // Drops what memory holds of both before they are read; says of each whether its bytes now
+    // come from the device.
+    virtual void FromDevice(bool& left, bool& right) = 0;
+    // One pass: a block of each file. Throws IOError as the failing read did.
+    virtual Pass NextPass() = 0;
+    // Throw IOError as the failing close did.
+    virtual void CloseLeft() = 0;
+    virtual void CloseRight() = 0;
+};
+
+// The pair read here, one block of each file at a time.
+class ReadHere : public PairFiles {
+public:
+    explicit ReadHere(const FilePair& pair) : pair_(pair) {}
+    void Open(bool& leftOpen, bool& rightOpen) override {
+        // The right file is opened even when the left one failed. The lookup gave the right
+        // entry the left entry's name, so both are opened under the name the left listing gave.
+        leftOpen = OpenRegular(left_, pair_.left.dir, pair_.left.entry);
+        rightOpen = OpenRegular(right_, pair_.right.dir, pair_.right.entry);
+    }
+    void FromDevice(bool& left, bool& right) override {
+        left = left_.DropCachedPages();
+        right = right_.DropCachedPages();
+    }
+    Pass NextPass() override {
+        if (!leftBuffer_) {
+            leftBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
+            rightBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
+        }
+        const size_t leftLength = left_.Read(leftBuffer_.get(), CompareBlockSize);
+        const size_t rightLength = right_.Read(rightBuffer_.get(), CompareBlockSize);
+        // Reads of different lengths mean a file changed after it was listed.
+        const bool equal = leftLength == rightLength &&
+                           std::memcmp(leftBuffer_.get(), rightBuffer_.get(), leftLength) == 0;
+        return {static_cast<uint32_t>(leftLength), equal};
+    }
+    void CloseLeft() override { left_.Close(); }
+    void CloseRight() override { right_.Close(); }
+
+private:
+    // Opens the file only when the listing saw a regular file: a device is never opened, since
+    // opening some of them acts on the device. The open checks the kind again.
+    static bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
+        return entry.regular && file.Open(dir, entry.name);
+    }
+
+    const FilePair& pair_;
+    ReadOnlyFile left_, right_;
+    std::unique_ptr<char[]> leftBuffer_, rightBuffer_;
+};
+
+// The pair as the readers ahead read it: both files opened, and unchanged since.
+class ReadAheadOfWalk : public PairFiles {
+public:
+    ReadAheadOfWalk(ReadAhead& ahead, std::shared_ptr<PairJob> job)
+        : ahead_(ahead), job_(std::move(job)) {}
+    ~ReadAheadOfWalk() override {
+        job_->cancelled = true;
+        ahead_.Retire(std::move(job_));
+    }
+    void Open(bool& leftOpen, bool& rightOpen) override { leftOpen = rightOpen = true; }
+    void FromDevice(bool& left, bool& right) override {
+        left = job_->leftFromDevice;
+        right = job_->rightFromDevice;
+    }
+    Pass NextPass() override {
+        const std::optional<Pass> pass = ahead_.PassAt(*job_, next_++);
+        if (!pass)
+            throw *job_->readError;
+        return *pass;
+    }
+    void CloseLeft() override {
+        ahead_.Finish(*job_);
+        if (job_->leftCloseError)
+            throw *job_->leftCloseError;
+    }
+    void CloseRight() override {
+        if (job_->rightCloseError)
+            throw *job_->rightCloseError;
+    }
+
+private:
+    ReadAhead& ahead_;
+    std::shared_ptr<PairJob> job_;
+    uint64_t next_ = 0;
+};
+
 // Both files are open: compares them block by block until a block differs or both end. A stop
 // ends it after a block, unfinished unless that block was the last.
-Contents CompareContents(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64_t leftSize,
-                         BytesDealtWith& done) {
+Contents CompareContents(PairFiles& files, uint64_t leftSize, BytesDealtWith& done) {
     if (RunState.QuickMode) {
         RunState.BytesCompared += static_cast<int64_t>(leftSize);
         done.AddTheRest();
@@ -49,31 +148,54 @@ Contents CompareContents(ReadOnlyFile& leftFile, ReadOnlyFile& rightFile, uint64
         UpdateGauge();
         return Contents::Equal;
     }
-    auto leftBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
-    auto rightBuffer = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
     for (;;) {
-        const size_t leftLength = leftFile.Read(leftBuffer.get(), CompareBlockSize);
-        const size_t rightLength = rightFile.Read(rightBuffer.get(), CompareBlockSize);
-        // Reads of different lengths mean a file changed after it was listed.
-        const bool equal = leftLength == rightLength &&
-                           std::memcmp(leftBuffer.get(), rightBuffer.get(), leftLength) == 0;
-        RunState.BytesCompared += static_cast<int64_t>(leftLength);
-        done.Add(leftLength);
+        const Pass pass = files.NextPass();
+        RunState.BytesCompared += static_cast<int64_t>(pass.leftLength);
+        done.Add(pass.leftLength);
         ShowCounters();
         UpdateGauge();
-        if (!equal)
+        if (!pass.equal)
             return Contents::Differ;
-        if (leftLength == 0)
+        if (pass.leftLength == 0)
             return Contents::Equal;
         if (StopAsked()) // a short block was the last: both files have been read to their ends
-            return leftLength < CompareBlockSize ? Contents::Equal : Contents::Unfinished;
+            return pass.leftLength < CompareBlockSize ? Contents::Equal : Contents::Unfinished;
     }
 }
 
-// Opens the file only when the listing saw a regular file: a device is never opened, since
-// opening some of them acts on the device. The open checks the kind again.
-bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
-    return entry.regular && file.Open(dir, entry.name);
+// For a run that reads from the device: names each file that is read from memory all the same.
+void CheckFromDevice(PairFiles& files, const FilePair& pair) {
+    bool left = true, right = true;
+    files.FromDevice(left, right);
+    if (!left)
+        NoteReadFromMemory(pair.left.path);
+    if (!right)
+        NoteReadFromMemory(pair.right.path);
+}
+
+// The pair with equal sizes: both files opened, compared and closed, or the I/O-error path.
+CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWith& done,
+                           bool& unfinished) {
+    bool leftOpen = false, rightOpen = false;
+    files.Open(leftOpen, rightOpen);
+    if (!leftOpen || !rightOpen) {
+        files.CloseLeft();
+        files.CloseRight();
+        if (!leftOpen)
+            LogReadError(ioStatusError, pair.left.path);
+        if (!rightOpen)
+            LogReadError(ioStatusError, pair.right.path);
+        done.AddTheRest();
+        ShowCounters();
+        return cfIOError;
+    }
+    if (RunState.FromDisk && !RunState.QuickMode)
+        CheckFromDevice(files, pair);
+    const Contents contents = CompareContents(files, EntrySize(pair.left.entry), done);
+    files.CloseLeft();
+    files.CloseRight();
+    unfinished = contents == Contents::Unfinished;
+    return contents == Contents::Differ ? cfContentDiffers : 0;
 }
 
 } // namespace
@@ -82,7 +204,7 @@ CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
     return RunState.IgnoreDirTimes ? 0 : CompareTimes(left, right);
 }
 
-CompareFlags CompareFiles(const FilePair& pair) {
+CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {
     const PairSide& left = pair.left;
     const PairSide& right = pair.right;
     CompareFlags result = CompareTimes(left.entry, right.entry);
@@ -90,35 +212,18 @@ CompareFlags CompareFiles(const FilePair& pair) {
     uint64_t rightSize = EntrySize(right.entry);
     BytesDealtWith done(leftSize);
     bool unfinished = false; // cut short by a stop: neither equal nor different
+    if (leftSize != rightSize && ahead)
+        ahead->PassOver(left.path);
     if (leftSize > rightSize)
         result |= cfLeftLarger;
     else if (leftSize < rightSize)
         result |= cfLeftSmaller;
-    else {
-        ReadOnlyFile leftFile;
-        ReadOnlyFile rightFile;
-        // The right file is opened even when the left one failed. The lookup gave the right entry
-        // the left entry's name, so both are opened under the name the left listing gave.
-        bool leftOpen = OpenRegular(leftFile, left.dir, left.entry);
-        bool rightOpen = OpenRegular(rightFile, right.dir, right.entry);
-        if (!leftOpen || !rightOpen) {
-            leftFile.Close();
-            rightFile.Close();
-            result = cfIOError;
-            if (!leftOpen)
-                LogReadError(ioStatusError, left.path);
-            if (!rightOpen)
-                LogReadError(ioStatusError, right.path);
-            done.AddTheRest();
-            ShowCounters();
-        } else {
-            const Contents contents = CompareContents(leftFile, rightFile, leftSize, done);
-            leftFile.Close();
-            rightFile.Close();
-            if (contents == Contents::Differ)
-                result |= cfContentDiffers;
-            unfinished = contents == Contents::Unfinished;
-        }
+    else if (std::shared_ptr<PairJob> job = ahead ? ahead->Take(pair) : nullptr) {
+        ReadAheadOfWalk files(*ahead, std::move(job));
+        result = Combined(result, CompareOpened(files, pair, done, unfinished));
+    } else {
+        ReadHere files(pair);
+        result = Combined(result, CompareOpened(files, pair, done, unfinished));
     }
     if (!unfinished)
         done.AddTheRest(); // what ended the comparison early leaves the rest dealt with

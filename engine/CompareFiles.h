@@ -9,12 +9,13 @@
 // The length of each read of a file pair, and of each of its two buffers.
 inline constexpr size_t CompareBlockSize = 16384;
 
-// One side of a pair: the listed entry, the directory it is opened in, and its full path for the
-// error log.
+// One side of a pair: the listed entry, the directory it is opened in, its full path for the
+// error log, and, where the walk has it, the stamp of what its name stood for when looked up.
 struct PairSide {
     const DirEntry& entry;
     Directory& dir;
     const std::string& path;
+    const FileStamp* stamp = nullptr;
 };
 
 // A left file and the right entry of the same name.
@@ -23,9 +24,12 @@ struct FilePair {
     PairSide right;
 };
 
+class ReadAhead;
+
 // Compares the pair and counts it. Both files are opened relative to their directories, so that a
-// path of any length works.
-CompareFlags CompareFiles(const FilePair& pair);
+// path of any length works. With ahead, what its readers found for the pair is taken where they
+// have read it and it has not changed since; the counting and showing is the same either way.
+CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead = nullptr);
 
 // The time bit of a pair of directories, if any and if the run compares directory times. Counts
 // nothing.

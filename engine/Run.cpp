@@ -43,6 +43,8 @@ void RunOwner::StartRun(const RunRequest& request,
         throw std::invalid_argument("The directory to compare with has no name");
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
+    RunState.Threads = request.threads;
+    RunState.FromDisk = request.fromDisk;
     RunState.QuickMode = request.mode == CompareMode::Quick;
     RunState.IgnoreDirTimes = request.ignoreDirTimes;
     for (const CounterInfo& counter : CounterTable)

@@ -23,6 +23,13 @@ struct RunRequest {
     std::string errName;
     // A directory pair that differs only in its time gets no line (copies seldom keep them).
     bool ignoreDirTimes = false;
+    // Threads that read contents ahead of the walk: 0 leaves the number to the engine, 1 reads
+    // every pair on the worker itself, as it reaches it. Results are the same whatever the number.
+    int threads = 0;
+    // Reads each pair from the device rather than from memory: what memory holds of both files
+    // is written out if changed and dropped before they are read. A file whose pages cannot be
+    // dropped is named to the window (ReportWindow::FileReadFromMemory).
+    bool fromDisk = false;
 };
 
 // The worker of one run: holds the run's two directories, nothing else.

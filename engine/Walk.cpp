@@ -3,10 +3,13 @@
 #include "core/RunState.h"
 #include "engine/CompareFiles.h"
 #include "engine/ListingLoop.h"
+#include "engine/ReadAhead.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "report/Display.h"
 #include "report/Logs.h"
+
+#include <optional>
 
 namespace {
 
@@ -72,7 +75,8 @@ void CountUnwalkedDirectory(DirListing& parent, const DirEntry& entry, Partner p
     CountDirectoryDone(partner);
 }
 
-void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix);
+void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix,
+                    ReadAhead* ahead);
 
 // One directory pair: the lists move to it, its entries are walked, and it counts as done. A
 // left directory that cannot be listed, or whose listing fails part-way, is named in the error
@@ -81,7 +85,8 @@ void CompareEntries(DirListing& left, Directory& right, const std::string& relPr
 // length of its paths matters; full paths are built only for what is shown and logged.
 template <class OpenLeft, class OpenRight>
 void WalkPair(const std::string& leftShown, const std::string& rightShown,
-              const std::string& relPrefix, OpenLeft openLeft, OpenRight openRight) {
+              const std::string& relPrefix, ReadAhead* ahead, OpenLeft openLeft,
+              OpenRight openRight) {
     ShowDirectories(leftShown, rightShown);
     const std::string left = WithSeparator(leftShown);
     const std::string right = WithSeparator(rightShown);
@@ -89,7 +94,7 @@ void WalkPair(const std::string& leftShown, const std::string& rightShown,
     {
         DirListing listing = openLeft();
         Directory rightDir = openRight();
-        CompareEntries(listing, rightDir, relPrefix);
+        CompareEntries(listing, rightDir, relPrefix, ahead);
         unread = listing.Error() != 0;
     }
     if (unread)
@@ -101,15 +106,20 @@ void WalkPair(const std::string& leftShown, const std::string& rightShown,
 
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
 void CompareEntry(DirListing& left, Directory& right, const std::string& relPrefix,
-                  const DirEntry& entry) {
+                  ReadAhead* ahead, const DirEntry& entry) {
     ShowCurrentName(entry.name);
     DirEntry partner;
-    const Lookup lookup = right.LookUp(entry.name, partner);
+    FileStamp partnerStamp; // what the right name stands for now
+    const Lookup lookup = right.LookUp(entry.name, partner, &partnerStamp);
     const bool directory = IsDirectory(entry);
     const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
     const std::string leftPath = left.path() + entry.name;
     const std::string rightPath = right.path() + entry.name;
     const std::string rel = relPrefix + PathSeparator + entry.name; // a pair's, for its entries
+    // Only a file with a partner and known facts goes to CompareFiles: the readers ahead need not
+    // read any other.
+    if (ahead && !directory && (lookup.outcome != LookupOutcome::Found || !FactsKnown(entry)))
+        ahead->PassOver(leftPath);
     CompareFlags flags = 0;
     if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
         ReportUnread(rightPath + ending);
@@ -139,28 +149,40 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
         flags = cfIOError;
     } else if (directory && IsDirectory(partner)) {
         WalkPair(
-            leftPath, rightPath, rel, [&] { return DirListing(left, entry.name); },
+            leftPath, rightPath, rel, ahead, [&] { return DirListing(left, entry.name); },
             [&] { return Directory(right, entry.name); });
         flags = CompareDirTimes(entry, partner);
     } else if (directory) { // shadowed by a right file: its contents are missing
         CountUnwalkedDirectory(left, entry, Partner::Missing);
         flags = cfNotFound;
     } else {
-        flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath}});
+        flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath, &partnerStamp}},
+                             ahead);
     }
     LogResult(rel + ending, flags);
 }
 
 // The entries of one open directory pair, each paired, counted, compared and logged.
-void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix) {
-    ForEachEntry(left, [&](const DirEntry& entry) { CompareEntry(left, right, relPrefix, entry); });
+void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix,
+                    ReadAhead* ahead) {
+    ForEachEntry(
+        left, [&](const DirEntry& entry) { CompareEntry(left, right, relPrefix, ahead, entry); });
 }
 
 } // namespace
 
 void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                   const std::string& relPrefix) {
+    // Readers ahead of the walk for the length of it; gone, with all their threads, however the
+    // walk ends.
+    std::optional<ReadAhead> ahead;
+    if (RunState.Threads != 1)
+        ahead.emplace(leftDir, rightDir,
+                      ReadAhead::Settings{.threads = RunState.Threads,
+                                          .quick = RunState.QuickMode,
+                                          .fromDisk = RunState.FromDisk});
     WalkPair(
-        leftDir, rightDir, relPrefix, [&] { return DirListing(WithSeparator(leftDir)); },
+        leftDir, rightDir, relPrefix, ahead ? &*ahead : nullptr,
+        [&] { return DirListing(WithSeparator(leftDir)); },
         [&] { return Directory(WithSeparator(rightDir)); });
 }

@@ -46,6 +46,10 @@ void ShowLeftDirectory(const std::string& dir) {
     ActiveWindow->MoveLeftList(dir);
 }
 
+void NoteReadFromMemory(const std::string& path) {
+    ActiveWindow->FileReadFromMemory(path);
+}
+
 std::string CounterText(int64_t value) {
     char text[24];
     auto end = std::to_chars(text, text + sizeof text, value).ptr;

@@ -16,6 +16,8 @@ void ShowCurrentName(const std::string& name);
 void ShowDirectories(const std::string& left, const std::string& right);
 // Moves the left directory list only. Throws IOError like ShowDirectories.
 void ShowLeftDirectory(const std::string& dir);
+// In a run that reads from the device: names a file whose bytes came from memory all the same.
+void NoteReadFromMemory(const std::string& path);
 
 // A counter as its box shows it: plain decimal, "-" for a negative value, no grouping.
 std::string CounterText(int64_t value);

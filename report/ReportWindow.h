@@ -36,6 +36,11 @@ public:
 
     // Shows a failure's description in the standard error box. Window thread only.
     virtual void ShowError(const std::string& description) = 0;
+
+    // In a run that reads from the device: a file whose bytes came from memory all the same,
+    // since what memory held of it could not be dropped. On the worker, in the walk's order.
+    // The window, whose runs never ask for it, has nothing to show for it.
+    virtual void FileReadFromMemory(const std::string& path) { (void)path; }
 };
 
 // The window that the logs and the display operations reach. Set once at start.

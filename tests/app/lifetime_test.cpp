@@ -101,7 +101,7 @@ private slots:
         auto shown = std::make_unique<ShownForm>();
         StartBigRun(*shown->form, t);
         QVERIFY(shown->form->Form().Runs().HoldsWorker());
-        QCOMPARE(ThreadsInProcess(), threads_ + 1);
+        QVERIFY(ThreadsInProcess() > threads_); // the worker, and readers ahead of its walk
         shown.reset();
         QCOMPARE(ThreadsInProcess(), threads_);
         QCOMPARE(ActiveWindow, nullptr);

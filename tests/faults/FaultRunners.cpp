@@ -129,7 +129,8 @@ RunResult RunBenchWithFailingRead(RunCase& c, const std::string& name) {
         return Skipped("strace is not installed");
     // LeakSanitizer (in a sanitizer build) cannot run under ptrace; the rest of the suite has it.
     const std::string strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace";
-    const std::string run = Quoted(TALVO_BENCH_PATH) + " " + Quoted(c.left.root()) + " " +
+    // One thread, reading block by block: the reads strace counts are the block loop's own.
+    const std::string run = Quoted(TALVO_BENCH_PATH) + " --jobs 1 " + Quoted(c.left.root()) + " " +
                             Quoted(c.right.root()) + " " + Quoted(c.logs.path("talvo.log")) + " " +
                             Quoted(c.logs.path("talvo.err"));
     const std::string trace = c.logs.path("trace");

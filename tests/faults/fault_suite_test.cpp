@@ -5,6 +5,7 @@
 // order, since entries come in the file system's order), the counters that are not 0, and the
 // failure shown ("" when the run completes). Every run must deliver exactly one completion.
 
+#include "engine/ReadAhead.h"
 #include "engine/Run.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
@@ -105,7 +106,8 @@ void DeepPair(RunCase& c, int levels, const std::string& name) {
     });
 }
 
-// Descriptors never grow with the depth: at most the held directories, two files and the logs.
+// Descriptors never grow with the depth: at most the walk's held directories, two files, the logs,
+// and what the readers ahead of the walk hold at most.
 int maxDescriptors = 0;
 void SampleDescriptors(RunCase& c) {
     maxDescriptors = 0;
@@ -115,7 +117,8 @@ void SampleDescriptors(RunCase& c) {
     };
 }
 void ExpectDescriptorsBounded(RunCase&, const RunResult&) {
-    EXPECT_LE(maxDescriptors, OpenDescriptors() + Directory::MaxHeldDirectories + 8);
+    EXPECT_LE(maxDescriptors, OpenDescriptors() + Directory::MaxHeldDirectories + 8 +
+                                  ReadAhead::MostDescriptors(ReadPolicy(0).Readers()));
 }
 
 // The value of one counter in a NonZeroCounters() text, 0 where it is not named.

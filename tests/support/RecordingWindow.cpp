@@ -101,6 +101,8 @@ RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::
         .logName = window.LogName(),
         .errName = window.ErrorLogName(),
         .ignoreDirTimes = options.ignoreDirTimes,
+        .threads = options.threads,
+        .fromDisk = options.fromDisk,
     };
     try {
         runs.StartRun(request, [&](TThread&) { ++*outcome.completions; });

@@ -64,6 +64,8 @@ struct RunOptions {
     bool quick = false;
     bool countFirst = false;
     bool ignoreDirTimes = false;
+    int threads = 0; // as RunRequest::threads
+    bool fromDisk = false;
 };
 
 // Starts a run into window's log names and runs the window thread's calls until its completion.

@@ -1,0 +1,645 @@
+#include "engine/ReadAhead.h"
+
+#include "core/RunState.h"
+#include "platform/path.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr size_t ReadSize = ReadPolicy::ReadSize;
+constexpr size_t Chunk = ReadPolicy::Chunk;
+static_assert(ReadSize % CompareBlockSize == 0 && Chunk % ReadSize == 0);
+// Pairs planned and not yet reached by the walk; the planner, once stopped by a full window, goes
+// on when half of it has been taken, so that neither wakes the other for every pair.
+constexpr size_t MaxPlanned = 64;
+constexpr size_t PlanAgainAt = MaxPlanned / 2;
+// Pairs queued for each reader awake before one more is woken.
+constexpr size_t PairsPerAwakeReader = 2;
+// Passes kept after the equal blocks: normally one or two; more only for files that keep changing
+// while they are read, which then count as different.
+constexpr size_t MaxTail = 16;
+
+// Says to the walk that something about the job has changed.
+void Step(PairJob& job) {
+    job.progress.fetch_add(1, std::memory_order_release);
+    job.progress.notify_all();
+}
+
+// Waits until ready() holds of what the readers said about the job.
+template <class Ready> void Await(PairJob& job, Ready ready) {
+    for (;;) {
+        const uint32_t seen = job.progress.load(std::memory_order_acquire);
+        if (ready())
+            return;
+        job.progress.wait(seen, std::memory_order_acquire);
+    }
+}
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the block loop makes of one read of both files at the same place: the passes it would
+// make, one block of each file at a time, until a block differs, the files end, or a read fails.
+// A read gives fewer bytes than asked for at the end of its file; atEnd says that the read
+// reaches the end the size at open gave. True when every block was whole and equal and the files
+// go on after it.
+struct ChunkPasses {
+    uint64_t equalBlocks = 0; // whole equal blocks from the start of the read
+    std::vector<Pass>* tail;  // the passes after them, where the loop ends in this read
+    bool leftFailed = false, rightFailed = false;
+};
+
+bool ComparePasses(const char* left, ReadOnlyFile::ReadOutcome l, const char* right,
+                   ReadOnlyFile::ReadOutcome r, size_t asked, bool atEnd, ChunkPasses& out) {
+    size_t at = 0;
+    for (;;) {
+        if (at == asked && !atEnd)
+            return true;
+        // The left read of this pass, then the right one: a failure inside the block is the
+        // failure of this pass. Where a read gave fewer bytes than the block, its file ended.
+        const size_t leftHas = l.bytes - at;
+        if (l.error != 0 && leftHas < CompareBlockSize) {
+            out.leftFailed = true;
+            return false;
+        }
+        const size_t rightHas = r.bytes > at ? r.bytes - at : 0;
+        if (r.error != 0 && rightHas < CompareBlockSize) {
+            out.rightFailed = true;
+            return false;
+        }
+        const size_t leftLength = std::min(leftHas, CompareBlockSize);
+        const size_t rightLength = std::min(rightHas, CompareBlockSize);
+        const bool equal =
+            leftLength == rightLength && std::memcmp(left + at, right + at, leftLength) == 0;
+        if (equal && leftLength == CompareBlockSize && out.tail->empty()) {
+            ++out.equalBlocks;
+        } else {
+            if (out.tail->size() == MaxTail) { // still changing: count it as different
+                out.tail->push_back({static_cast<uint32_t>(leftLength), false});
+                return false;
+            }
+            out.tail->push_back({static_cast<uint32_t>(leftLength), equal});
+        }
+        if (!equal || leftLength == 0)
+            return false;
+        at += leftLength;
+    }
+}
+
+// Whole chunks of both files, read and found equal: what a helper checks.
+bool ChunkEqual(PairJob& job, uint64_t chunk, char* leftBuffer, char* rightBuffer) {
+    for (uint64_t offset = chunk * Chunk; offset < (chunk + 1) * Chunk; offset += ReadSize) {
+        if (job.cancelled)
+            return false;
+        const ReadOnlyFile::ReadOutcome l = job.left.ReadAt(offset, leftBuffer, ReadSize);
+        if (l.error != 0 || l.bytes != ReadSize)
+            return false;
+        const ReadOnlyFile::ReadOutcome r = job.right.ReadAt(offset, rightBuffer, ReadSize);
+        if (r.error != 0 || r.bytes != ReadSize ||
+            std::memcmp(leftBuffer, rightBuffer, ReadSize) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PairJob::PairJob(std::shared_ptr<const SharedDirectory> left,
+                 std::shared_ptr<const SharedDirectory> right, std::string fileName,
+                 uint64_t number)
+    : leftDir(std::move(left)), rightDir(std::move(right)), leftPath(leftDir->path() + fileName),
+      rightPath(rightDir->path() + fileName), name(std::move(fileName)), order(number) {}
+
+ReadAhead::ReadAhead(const std::string& leftDir, const std::string& rightDir,
+                     const Settings& settings)
+    : settings_(settings), policy_(settings.threads) {
+    planner_ = std::thread([this, leftDir, rightDir] { Plan(leftDir, rightDir); });
+    for (int i = 0; i < policy_.Readers(); ++i)
+        readers_.emplace_back([this] { Reader(); });
+}
+
+ReadAhead::~ReadAhead() {
+    stopping_ = true;
+    {
+        std::lock_guard lock(windowMutex_);
+        for (auto& job : window_)
+            job->cancelled = true;
+        windowChanged_.notify_all();
+    }
+    {
+        std::lock_guard lock(readersMutex_);
+        for (auto& job : queued_)
+            job->cancelled = true;
+        for (auto& job : parked_)
+            job->cancelled = true;
+        for (auto& job : streaming_)
+            job->cancelled = true;
+        workChanged_.notify_all();
+        chunkDone_.notify_all();
+    }
+    planner_.join();
+    for (std::thread& reader : readers_)
+        reader.join();
+    // Parked pairs still hold their files: they close with the jobs.
+    window_.clear();
+    queued_.clear();
+    parked_.clear();
+    streaming_.clear();
+}
+
+// --- The planner: the left tree in the walk's order, each file named with its directories ---
+
+bool ReadAhead::PlanningStopped() const {
+    return stopping_.load(std::memory_order_relaxed) || StopAsked();
+}
+
+void ReadAhead::Plan(const std::string& leftDir, const std::string& rightDir) {
+    try {
+        DirListing left(WithSeparator(leftDir));
+        Directory right(WithSeparator(rightDir));
+        PlanPair(left, right);
+    } catch (const std::exception&) {
+        // The walk meets whatever made planning fail, and decides about it.
+    }
+    std::lock_guard lock(windowMutex_);
+    planning_ = false;
+    windowChanged_.notify_all();
+}
+
+// The planner takes the walk's view of an entry where the listing alone says enough (a file or
+// a directory); anything else it looks up, as the walk does. A pair it names that the walk does
+// not compare costs a little reading, never a result.
+void ReadAhead::PlanPair(DirListing& left, Directory& right) {
+    std::shared_ptr<const SharedDirectory> sharedLeft, sharedRight;
+    std::string name;
+    DirListing::Kind kind;
+    while (!PlanningStopped() && left.NextName(name, kind)) {
+        if (name == "." || name == "..")
+            continue;
+        if (kind == DirListing::Kind::Other) {
+            DirEntry entry;
+            if (left.LookUp(name, entry).outcome != LookupOutcome::Found)
+                continue;
+            kind = IsDirectory(entry) ? DirListing::Kind::Directory
+                   : entry.regular    ? DirListing::Kind::File
+                                      : DirListing::Kind::Other;
+        }
+        if (kind == DirListing::Kind::Directory) {
+            // What this level shares, its jobs hold: the levels below need room to share theirs.
+            sharedLeft.reset();
+            sharedRight.reset();
+            DirListing leftSub(left, name);
+            Directory rightSub(right, name);
+            if (leftSub.IsOpen() && rightSub.IsOpen())
+                PlanPair(leftSub, rightSub);
+        } else if (kind == DirListing::Kind::File) {
+            if (!sharedLeft)
+                sharedLeft = Shared(left);
+            if (sharedLeft && !sharedRight)
+                sharedRight = Shared(right);
+            if (!sharedLeft || !sharedRight || !Add(sharedLeft, sharedRight, name))
+                return;
+        }
+    }
+}
+
+std::shared_ptr<const SharedDirectory> ReadAhead::Shared(Directory& dir) {
+    // The last job of a directory lets it go on any thread, at any time: the planner looks again
+    // now and then rather than count on being woken.
+    while (sharedDirectories_.load() >= MaxSharedDirectories && !PlanningStopped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::shared_ptr<const SharedDirectory> shared = dir.Share();
+    if (!shared)
+        return nullptr;
+    ++sharedDirectories_;
+    const SharedDirectory* raw = shared.get();
+    return std::shared_ptr<const SharedDirectory>(
+        raw, [this, held = std::move(shared)](const SharedDirectory*) mutable {
+            held.reset();
+            --sharedDirectories_;
+        });
+}
+
+bool ReadAhead::Add(const std::shared_ptr<const SharedDirectory>& left,
+                    const std::shared_ptr<const SharedDirectory>& right, const std::string& name) {
+    auto job = std::make_shared<PairJob>(left, right, name, planned_);
+    std::vector<std::shared_ptr<PairJob>> retired; // let go here, outside the lock
+    {
+        std::unique_lock lock(windowMutex_);
+        retired.swap(retired_);
+        if (window_.size() >= MaxPlanned) {
+            plannerWaits_ = true;
+            windowChanged_.wait(lock,
+                                [this] { return stopping_ || window_.size() <= PlanAgainAt; });
+            plannerWaits_ = false;
+        }
+        if (stopping_)
+            return false;
+        ++planned_;
+        window_.push_back(job);
+        if (walkWaits_)
+            windowChanged_.notify_all();
+    }
+    std::lock_guard lock(readersMutex_);
+    queued_.push_back(std::move(job));
+    // Readers awake take what is queued as they go: another is woken only for more than they
+    // will soon get to, so that quick pairs do not cost a wake each.
+    const size_t awake = static_cast<size_t>(policy_.Readers() - sleepingReaders_);
+    if (sleepingReaders_ > 0 && queued_.size() > PairsPerAwakeReader * awake &&
+        busyReaders_ < policy_.ReadersAllowed())
+        workChanged_.notify_one();
+    return true;
+}
+
+// --- The walk's side ---
+
+bool ReadAhead::TakeBack(PairJob& job) {
+    int queued = PairJob::Queued;
+    if (!job.state.compare_exchange_strong(queued, PairJob::Dropped))
+        return false;
+    // No reader will open it: its directories are let go now, for the planner to share others.
+    job.cancelled = true;
+    job.leftDir.reset();
+    job.rightDir.reset();
+    return true;
+}
+
+void ReadAhead::Drop(PairJob& job) {
+    if (!TakeBack(job))
+        job.cancelled = true; // its reader stops at its next read
+}
+
+std::shared_ptr<PairJob> ReadAhead::TakeOut(const std::string& leftPath,
+                                            const std::string& rightPath) {
+    auto at = std::find_if(window_.begin(), window_.end(), [&](const auto& planned) {
+        return planned->leftPath == leftPath &&
+               (rightPath.empty() || planned->rightPath == rightPath);
+    });
+    const size_t before = window_.size();
+    std::shared_ptr<PairJob> job;
+    if (at != window_.end()) {
+        // Pairs planned before it were not reached as planned (they changed): not wanted.
+        for (auto passed = window_.begin(); passed != at; ++passed) {
+            Drop(**passed);
+            retired_.push_back(std::move(*passed));
+        }
+        job = std::move(*at);
+        window_.erase(window_.begin(), at + 1);
+    } else if (window_.size() == MaxPlanned) {
+        // The planner saw the tree otherwise (it changed, or a directory the walk does not enter
+        // could be listed): a window full of pairs the walk will not reach would stop it for
+        // good, so it starts afresh.
+        for (auto& planned : window_) {
+            Drop(*planned);
+            retired_.push_back(std::move(planned));
+        }
+        window_.clear();
+    }
+    if (plannerWaits_ && before > PlanAgainAt && window_.size() <= PlanAgainAt)
+        windowChanged_.notify_all();
+    return job;
+}
+
+void ReadAhead::DealtWith(uint64_t bytes, bool behind) {
+    if (policy_.PairDealtWith(bytes, behind, Now())) {
+        std::lock_guard lock(readersMutex_);
+        workChanged_.notify_all();
+    }
+}
+
+void ReadAhead::PassOver(const std::string& leftPath) {
+    DealtWith(0, false);
+    std::lock_guard lock(windowMutex_);
+    if (std::shared_ptr<PairJob> job = TakeOut(leftPath, "")) {
+        Drop(*job);
+        retired_.push_back(std::move(job));
+    }
+}
+
+void ReadAhead::Retire(std::shared_ptr<PairJob> job) {
+    walkRetired_.push_back(std::move(job));
+    if (walkRetired_.size() < PlanAgainAt)
+        return;
+    std::lock_guard lock(windowMutex_);
+    for (auto& retired : walkRetired_)
+        retired_.push_back(std::move(retired));
+    walkRetired_.clear();
+}
+
+std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
+    const uint64_t size = EntrySize(pair.left.entry);
+    std::shared_ptr<PairJob> job;
+    {
+        std::unique_lock lock(windowMutex_);
+        // Nothing planned, and the planner still going: it is behind the walk, and will get
+        // here.
+        walkWaits_ = true;
+        windowChanged_.wait(lock, [this] { return !window_.empty() || !planning_; });
+        walkWaits_ = false;
+        job = TakeOut(pair.left.path, pair.right.path);
+    }
+    if (!job) {
+        DealtWith(size, false);
+        return nullptr;
+    }
+    // No reader has begun it: a small pair is compared sooner here than waited for. A reader
+    // takes a larger one next, since none is older.
+    if (size <= ReadSize && TakeBack(*job)) {
+        DealtWith(size, true);
+        return nullptr;
+    }
+    const bool waits = !job->opened.load(std::memory_order_acquire);
+    Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
+    DealtWith(size, waits && size <= ReadPolicy::LargeFile);
+    // Neither file may have changed since the reader took its stamps; else the walk reads the
+    // pair itself, as it stands now.
+    FileStamp leftNow;
+    if (!job->readable || pair.right.stamp == nullptr ||
+        !pair.left.dir.StampOf(pair.left.entry.name, leftNow) ||
+        !UnchangedSince(job->leftStamp, job->since, leftNow) ||
+        !UnchangedSince(job->rightStamp, job->since, *pair.right.stamp)) {
+        Cancel(*job);
+        return nullptr;
+    }
+    return job;
+}
+
+std::optional<Pass> ReadAhead::PassAt(PairJob& job, uint64_t i) {
+    Await(job, [&] {
+        return i < job.equalBlocks.load(std::memory_order_acquire) ||
+               job.finished.load(std::memory_order_acquire);
+    });
+    const uint64_t equal = job.equalBlocks.load(std::memory_order_acquire);
+    if (i < equal)
+        return Pass{static_cast<uint32_t>(CompareBlockSize), true};
+    if (i - equal < job.tail.size())
+        return job.tail[i - equal];
+    return std::nullopt; // job.readError says why
+}
+
+void ReadAhead::Cancel(PairJob& job) {
+    job.cancelled = true;
+    // A parked pair is closed by a reader; the owner of a large one may wait for a helper.
+    std::lock_guard lock(readersMutex_);
+    workChanged_.notify_all();
+    chunkDone_.notify_all();
+}
+
+void ReadAhead::Finish(PairJob& job) {
+    if (job.finished.load(std::memory_order_acquire))
+        return;
+    Cancel(job);
+    Await(job, [&] { return job.finished.load(std::memory_order_acquire); });
+}
+
+// --- The readers ---
+
+void ReadAhead::Reader() {
+    std::vector<char> leftBuffer(ReadSize), rightBuffer(ReadSize);
+    std::unique_lock lock(readersMutex_);
+    while (!stopping_) {
+        if (Work(lock, leftBuffer, rightBuffer))
+            continue;
+        ++sleepingReaders_;
+        workChanged_.wait(lock);
+        --sleepingReaders_;
+    }
+}
+
+// Does one piece of work, if there is any; false when there is none. In this order: a large pair
+// no longer wanted closes; the large pair nearest the walk reads the device once it is free; the
+// pair nearest the walk that nobody has begun; a chunk of the large pair being read.
+bool ReadAhead::Work(std::unique_lock<std::mutex>& lock, std::vector<char>& leftBuffer,
+                     std::vector<char>& rightBuffer) {
+    auto parked = std::find_if(parked_.begin(), parked_.end(),
+                               [](auto& job) { return job->cancelled.load(); });
+    const bool cancelled = parked != parked_.end();
+    if (!cancelled && !streamBusy_)
+        parked = std::min_element(parked_.begin(), parked_.end(),
+                                  [](auto& a, auto& b) { return a->order < b->order; });
+    if (parked != parked_.end()) {
+        std::shared_ptr<PairJob> job = *parked;
+        parked_.erase(parked);
+        streamBusy_ = streamBusy_ || !cancelled;
+        lock.unlock();
+        Stream(job, leftBuffer, rightBuffer, !cancelled); // a cancelled one ends at once
+        lock.lock();
+        if (!cancelled) {
+            streamBusy_ = false;
+            workChanged_.notify_one();
+        }
+        return true;
+    }
+    if (parked_.size() < MaxParked && busyReaders_ < policy_.ReadersAllowed()) {
+        while (!queued_.empty()) {
+            std::shared_ptr<PairJob> job = std::move(queued_.front());
+            queued_.pop_front();
+            int queued = PairJob::Queued;
+            if (!job->state.compare_exchange_strong(queued, PairJob::Reading))
+                continue; // dropped by the walk
+            ++busyReaders_;
+            lock.unlock();
+            Read(job, leftBuffer, rightBuffer);
+            lock.lock();
+            --busyReaders_;
+            return true;
+        }
+    }
+    uint64_t chunk = 0;
+    if (std::shared_ptr<PairJob> large = HelpWanted(chunk)) {
+        lock.unlock();
+        const bool equal = ChunkEqual(*large, chunk, leftBuffer.data(), rightBuffer.data());
+        lock.lock();
+        const uint64_t bit = uint64_t(1) << (chunk - large->ownerChunk);
+        large->claimedMask &= ~bit;
+        (equal ? large->checkedMask : large->failedMask) |= bit;
+        --large->helpers;
+        chunkDone_.notify_all();
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<PairJob> ReadAhead::HelpWanted(uint64_t& chunk) {
+    for (const std::shared_ptr<PairJob>& job : streaming_) {
+        if (job->cancelled || job->helpers >= job->helpersAllowed)
+            continue;
+        // The first chunk after the owner's that nobody has taken: bit 0 is the owner's own.
+        const uint64_t taken = job->claimedMask | job->checkedMask | job->failedMask | 1;
+        for (int i = 1; i < PairJob::ChunkWindow && job->ownerChunk + i < job->chunkCount; ++i) {
+            if ((taken >> i) & 1)
+                continue;
+            job->claimedMask |= uint64_t(1) << i;
+            ++job->helpers;
+            chunk = job->ownerChunk + i;
+            return job;
+        }
+    }
+    return nullptr;
+}
+
+bool ReadAhead::Open(PairJob& job) {
+    job.since = StampClockNow();
+    const bool leftOpen = job.left.Open(*job.leftDir, job.name);
+    const bool rightOpen = job.right.Open(*job.rightDir, job.name);
+    job.leftStamp = job.left.Stamp();
+    job.rightStamp = job.right.Stamp();
+    // A pair whose sizes differ by now, or that did not open, is the walk's to handle: it will
+    // look at it anew.
+    job.readable = leftOpen && rightOpen && job.leftStamp.size == job.rightStamp.size;
+    if (job.readable && settings_.fromDisk && !settings_.quick) {
+        job.leftFromDevice = job.left.DropCachedPages();
+        job.rightFromDevice = job.right.DropCachedPages();
+    }
+    job.leftDir.reset();
+    job.rightDir.reset();
+    return job.readable;
+}
+
+void ReadAhead::CloseBoth(PairJob& job, bool quietly) {
+    try {
+        job.left.Close();
+    } catch (const IOError& e) {
+        if (!quietly)
+            job.leftCloseError = e;
+    }
+    try {
+        job.right.Close();
+    } catch (const IOError& e) {
+        if (!quietly)
+            job.rightCloseError = e;
+    }
+}
+
+// Everything about the job is said: it is opened, read, closed.
+void Finished(PairJob& job) {
+    job.opened.store(true, std::memory_order_release);
+    job.finished.store(true, std::memory_order_release);
+    Step(job);
+}
+
+void ReadAhead::Read(const std::shared_ptr<PairJob>& job, std::vector<char>& leftBuffer,
+                     std::vector<char>& rightBuffer) {
+    if (!Open(*job) || settings_.quick || job->cancelled) {
+        // A pair that did not open is the walk's again: how its closes went does not matter.
+        CloseBoth(*job, !job->readable);
+        Finished(*job);
+        return;
+    }
+    if (job->leftStamp.size > ReadPolicy::LargeFile) {
+        // The walk may begin on a large pair while it is read; the pair waits, open, for its turn
+        // to read the device.
+        job->opened.store(true, std::memory_order_release);
+        Step(*job);
+        std::lock_guard lock(readersMutex_);
+        parked_.push_back(job);
+        workChanged_.notify_one();
+        return;
+    }
+    Stream(job, leftBuffer, rightBuffer, false);
+}
+
+void ReadAhead::StartLarge(const std::shared_ptr<PairJob>& job) {
+    std::lock_guard lock(readersMutex_);
+    job->chunkCount = job->leftStamp.size / Chunk;
+    streaming_.push_back(job);
+    if (job->helpersAllowed > 0)
+        workChanged_.notify_all();
+}
+
+// Waits until no helper is on the owner's chunk; true when a helper found it whole and equal.
+bool ReadAhead::ChunkChecked(PairJob& job) {
+    std::unique_lock lock(readersMutex_);
+    chunkDone_.wait(lock, [&] { return !(job.claimedMask & 1) || job.cancelled; });
+    job.claimedMask |= 1;
+    return job.checkedMask & 1;
+}
+
+// The owner has passed its chunk: the next one is its own, and the policy says how many may help.
+void ReadAhead::ChunkPassed(PairJob& job, uint64_t offset, StreamProbe& probe) {
+    {
+        std::lock_guard lock(readersMutex_);
+        job.ownerChunk += 1;
+        job.claimedMask >>= 1;
+        job.checkedMask >>= 1;
+        job.failedMask >>= 1;
+        const int level = probe.Progress(offset, Now());
+        if (level > job.helpersAllowed)
+            workChanged_.notify_all();
+        job.helpersAllowed = level;
+    }
+    job.equalBlocks.store(offset / CompareBlockSize, std::memory_order_release);
+    Step(job);
+}
+
+void ReadAhead::EndLarge(const std::shared_ptr<PairJob>& job, const StreamProbe& probe) {
+    policy_.Streamed(probe);
+    std::unique_lock lock(readersMutex_);
+    job->helpersAllowed = 0;
+    chunkDone_.wait(lock, [&] { return job->helpers == 0; });
+    std::erase(streaming_, job);
+}
+
+// Reads the pair as the block loop would, one chunk of each file at a time, until the loop would
+// end; a large pair with helpers passes over the chunks they found whole and equal. Then closes
+// both files.
+void ReadAhead::Stream(const std::shared_ptr<PairJob>& shared, std::vector<char>& leftBuffer,
+                       std::vector<char>& rightBuffer, bool large) {
+    PairJob& job = *shared;
+    std::optional<StreamProbe> probe;
+    if (large) {
+        const bool inMemory = job.left.InMemory(0, Chunk) && job.right.InMemory(0, Chunk);
+        probe.emplace(policy_.StartStream(inMemory));
+        job.helpersAllowed = probe->Level();
+        StartLarge(shared);
+    }
+    // Both files had this size at open; the walk reads the pair anew if either has changed since
+    // it looks, so the reads ask for no more, and the pass that would find the end is known
+    // without a read.
+    const uint64_t size = job.leftStamp.size;
+    uint64_t offset = 0; // every block before it whole and equal
+    ChunkPasses passes{.tail = &job.tail};
+    bool goesOn = true;
+    while (goesOn && !job.cancelled) {
+        if (large && ChunkChecked(job)) {
+            offset += Chunk;
+        } else {
+            const uint64_t chunkEnd = offset + Chunk;
+            do {
+                const size_t asked =
+                    static_cast<size_t>(std::min<uint64_t>(ReadSize, size - offset));
+                const bool atEnd = offset + asked == size;
+                ReadOnlyFile::ReadOutcome l, r;
+                if (asked > 0) {
+                    l = job.left.ReadAt(offset, leftBuffer.data(), asked);
+                    r = job.right.ReadAt(offset, rightBuffer.data(), asked);
+                }
+                passes.equalBlocks = 0;
+                goesOn = ComparePasses(leftBuffer.data(), l, rightBuffer.data(), r, asked, atEnd,
+                                       passes);
+                offset += passes.equalBlocks * CompareBlockSize;
+                if (!goesOn) {
+                    if (passes.leftFailed)
+                        job.readError = IOError(l.error, job.left.path());
+                    else if (passes.rightFailed)
+                        job.readError = IOError(r.error, job.right.path());
+                }
+                job.equalBlocks.store(offset / CompareBlockSize, std::memory_order_release);
+                Step(job);
+            } while (goesOn && offset < chunkEnd && !job.cancelled);
+        }
+        if (large && goesOn)
+            ChunkPassed(job, offset, *probe);
+    }
+    if (large)
+        EndLarge(shared, *probe);
+    // After a failed read both files close quietly, as an unwinding comparison leaves them.
+    CloseBoth(job, job.readError.has_value());
+    Finished(job);
+}

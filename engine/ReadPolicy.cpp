@@ -1,0 +1,173 @@
+#include "engine/ReadPolicy.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// A stretch is long enough to measure once it holds this much of each file and this much time.
+constexpr uint64_t StretchBytes = 16 << 20;
+constexpr int64_t StretchNanoseconds = 10'000'000;
+// A level counts as faster only by this much, so that noise does not add threads.
+constexpr double Faster = 1.15;
+// Once settled, the probe tries again after this many stretches: the cache may have changed.
+constexpr int StretchesBetweenProbes = 16;
+// The readers' climb: where it starts and the fewest it goes down to, how long a stretch is, what
+// a byte weighs against a pair, what counts as faster.
+constexpr int StartReaders = 8;
+constexpr int FewestReaders = 4;
+constexpr int StretchPairs = 512;
+constexpr int64_t ReadersStretchNanoseconds = 20'000'000;
+constexpr double BytesLikeAPair = 65536;
+constexpr double ClearlyFaster = 1.10;
+// The walk counts as waiting for the readers when it does so for more than one pair in this many,
+// and as ahead of them after this many stretches without.
+constexpr int BehindShare = 16;
+constexpr int AheadStretches = 4;
+
+} // namespace
+
+StreamProbe::StreamProbe(int start, int most) : most_(most), level_(std::clamp(start, 0, most)) {}
+
+int StreamProbe::Step(int level) const {
+    return direction_ > 0 ? std::max(1, std::min(most_, level * 2)) : level / 2;
+}
+
+void StreamProbe::Try(int level, uint64_t bytes, int64_t now) {
+    level_ = level;
+    stretchBytes_ = bytes;
+    stretchStart_ = now;
+}
+
+int StreamProbe::Progress(uint64_t bytes, int64_t now) {
+    if (stretchStart_ < 0) {
+        Try(level_, bytes, now);
+        return level_;
+    }
+    const uint64_t done = bytes - stretchBytes_;
+    const int64_t took = now - stretchStart_;
+    if (done < StretchBytes || took < StretchNanoseconds)
+        return level_;
+    const double rate = static_cast<double>(done) / static_cast<double>(took);
+    bool probe = false; // measure another level next
+    if (settled_) {
+        probe = ++stretches_ >= StretchesBetweenProbes && most_ > 0;
+    } else if (before_ < 0) {
+        probe = most_ > 0;
+    } else {
+        // Up is kept when clearly faster; down when not clearly slower, since it frees readers.
+        const bool better =
+            direction_ > 0 ? rate > beforeRate_ * Faster : rate * Faster >= beforeRate_;
+        if (better && Step(level_) != level_) {
+            before_ = level_;
+            beforeRate_ = rate;
+            Try(Step(level_), bytes, now);
+            return level_;
+        }
+        if (!better)
+            level_ = before_;
+    }
+    if (probe) {
+        settled_ = false;
+        before_ = level_;
+        beforeRate_ = rate;
+        direction_ = level_ < most_ ? +1 : -1;
+        Try(Step(level_), bytes, now);
+        return level_;
+    }
+    if (!settled_)
+        stretches_ = 0;
+    settled_ = true;
+    Try(level_, bytes, now);
+    return level_;
+}
+
+ReadPolicy::ReadPolicy(int threads) {
+    // Reads in flight are what a device needs to be kept busy, more than cores: 16 reads at once
+    // make small files several times faster on disks that call themselves rotational too. Each
+    // reader mostly waits, so there may be more of them than cores. Which number is best shows
+    // only while the run goes: from memory, a few readers keep up with the walk and more only
+    // contend for the same directories; from a device, more reads in flight go faster.
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    readers_ = threads > 0 ? threads : std::clamp(cores + 1, 16, 32);
+    adapts_ = threads <= 0;
+    allowed_ = adapts_ ? std::min(readers_, StartReaders) : readers_;
+}
+
+namespace {
+
+// The numbers of readers the climb steps through.
+constexpr int Rungs[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
+
+int NextRung(int now, int direction, int most) {
+    if (direction > 0) {
+        for (int rung : Rungs)
+            if (rung > now)
+                return std::min(rung, most);
+        return most;
+    }
+    int below = 1;
+    for (int rung : Rungs)
+        if (rung < now)
+            below = rung;
+    return below;
+}
+
+} // namespace
+
+bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
+    if (!adapts_)
+        return false;
+    units_ += 1 + static_cast<double>(bytes) / BytesLikeAPair;
+    ++pairs_;
+    behind_ += behind ? 1 : 0;
+    if (stretchStart_ < 0) {
+        stretchStart_ = now;
+        return false;
+    }
+    if (pairs_ < StretchPairs || now - stretchStart_ < ReadersStretchNanoseconds)
+        return false;
+    const double rate = units_ / static_cast<double>(now - stretchStart_);
+    const bool readersBehind = behind_ * BehindShare > pairs_;
+    const int before = allowed_.load();
+    int next = before;
+    if (steppedUp_ && rate < lastRate_ * ClearlyFaster) {
+        // More readers did not make the walk faster: the device, or the cores, give no more.
+        ceiling_ = before;
+        ceilingStretches_ = StretchesBetweenProbes;
+        next = NextRung(before, -1, readers_);
+    } else if (readersBehind) {
+        aheadStretches_ = 0;
+        next = NextRung(before, +1, readers_);
+        if (ceilingStretches_ > 0 && next >= ceiling_)
+            next = before;
+    } else if (++aheadStretches_ >= AheadStretches) {
+        // The walk finds its pairs read: fewer readers would do as well.
+        aheadStretches_ = 0;
+        next = std::max(NextRung(before, -1, readers_), std::min(readers_, FewestReaders));
+    }
+    if (ceilingStretches_ > 0)
+        --ceilingStretches_;
+    steppedUp_ = next > before;
+    lastRate_ = rate;
+    units_ = 0;
+    pairs_ = 0;
+    behind_ = 0;
+    stretchStart_ = now;
+    allowed_.store(next);
+    return steppedUp_;
+}
+
+StreamProbe ReadPolicy::StartStream(bool inMemory) {
+    std::lock_guard lock(mutex_);
+    const int most = readers_ - 1;
+    // Held in memory, the bytes come as fast as cores can compare them: start with all of them.
+    // Else start where the last large pair ended, or with one stream per side.
+    const int start = inMemory ? most : lastLevel_ >= 0 ? lastLevel_ : 0;
+    return StreamProbe(start, most);
+}
+
+void ReadPolicy::Streamed(const StreamProbe& probe) {
+    std::lock_guard lock(mutex_);
+    lastLevel_ = probe.Level();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// How the readers of the pool spread over the device: how many read at once, and when a large
+// file is read by several of them. Chosen from measurement while the run goes, helped by what the
+// system says.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+// Finds, while one large pair is read, how many helpers read it fastest: it measures the rate of
+// the pair's verified bytes at one level over a stretch, tries the next level, and keeps going
+// the way that was faster. Owner of the pair only.
+class StreamProbe {
+public:
+    StreamProbe(int start, int most);
+    int Level() const { return level_; }
+    // The pair's verified bytes so far at time now (ns); the level to use from now on.
+    int Progress(uint64_t bytes, int64_t now);
+
+private:
+    int Step(int level) const; // the next level in the direction probed
+    void Try(int level, uint64_t bytes, int64_t now);
+
+    const int most_;
+    int level_;
+    bool settled_ = false;      // the probing has ended: level_ is kept
+    int before_ = -1;           // the level measured before the one being measured now
+    double beforeRate_ = 0;     // its rate
+    int direction_ = +1;        // where the next try goes
+    uint64_t stretchBytes_ = 0; // where the stretch being measured began
+    int64_t stretchStart_ = -1;
+    int stretches_ = 0; // measured since the last probe, once settled
+};
+
+class ReadPolicy {
+public:
+    // Each read asks for this much of each file: the two buffers stay in a core's own cache,
+    // where copying from memory is several times faster than to buffers beyond it. The device
+    // sees its own reads ahead, as long as the system makes them.
+    static constexpr size_t ReadSize = 64 * 1024;
+    // A large file is handed out to several readers in chunks of this much.
+    static constexpr size_t Chunk = 1024 * 1024;
+    // Files larger than this are read as one stream per side, one file at a time, and may be
+    // read by several readers when that is measured to help.
+    static constexpr uint64_t LargeFile = 4 * Chunk;
+
+    // threads: readers asked for; 0 for the engine's choice.
+    explicit ReadPolicy(int threads);
+
+    // Reader threads to start.
+    int Readers() const { return readers_; }
+    // How many of them may read pairs at once now.
+    int ReadersAllowed() const { return allowed_.load(std::memory_order_relaxed); }
+    // The walk has dealt with a pair of which bytes were read, and had to wait for the readers
+    // or read it itself (behind); now is the time (ns). True when more readers are allowed from
+    // now on. Walk thread only.
+    bool PairDealtWith(uint64_t bytes, bool behind, int64_t now);
+
+    // The probe of a large pair that starts now; inMemory says whether its first chunk is held
+    // in memory on both sides (then several readers are worth trying at once).
+    StreamProbe StartStream(bool inMemory);
+    // What the probe of a large pair ended on, for the next one.
+    void Streamed(const StreamProbe& probe);
+
+private:
+    int readers_;
+    std::mutex mutex_;
+    int lastLevel_ = -1; // what the last large pair ended on; -1 before the first
+
+    // The readers allowed, measured stretch by stretch: while the walk finds its pairs read, one
+    // fewer will do; while it has to wait for them, one more, as long as that made it faster.
+    std::atomic<int> allowed_;
+    bool adapts_;
+    bool steppedUp_ = false; // the last step added readers
+    int ceiling_ = 0;        // a number found no faster than the one below, for a while
+    int ceilingStretches_ = 0;
+    int aheadStretches_ = 0;
+    double lastRate_ = 0;
+    double units_ = 0; // of the stretch: pairs, and bytes in pairs' worth
+    int64_t stretchStart_ = -1;
+    int pairs_ = 0;
+    int behind_ = 0; // pairs of the stretch the walk had to wait for
+};
