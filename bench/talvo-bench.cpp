@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         std::printf("%s %lld\n", counter.name,
                     static_cast<long long>((RunState.*counter.member).value()));
     std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
+    std::printf("PairsReadAhead %lld\n", static_cast<long long>(RunState.PairsReadAhead.value()));
     if (request.fromDisk)
         std::printf("FromMemory %lld\n", window.fromMemory);
     std::printf("seconds %.6f\n", seconds);

@@ -42,6 +42,7 @@ struct TRunState {
     bool IgnoreDirTimes = false; // directory pairs are not compared on their times; fixed likewise
     int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
+    Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

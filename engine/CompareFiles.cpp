@@ -212,13 +212,17 @@ CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {
     uint64_t rightSize = EntrySize(right.entry);
     BytesDealtWith done(leftSize);
     bool unfinished = false; // cut short by a stop: neither equal nor different
-    if (leftSize != rightSize && ahead)
+    // Only a pair of regular files of the same size is read, and only such a pair the readers
+    // ahead have planned (of the left file; the right one they find out about).
+    const bool read = leftSize == rightSize && left.entry.regular && right.entry.regular;
+    if (ahead && !read && left.entry.regular)
         ahead->PassOver(left.path);
     if (leftSize > rightSize)
         result |= cfLeftLarger;
     else if (leftSize < rightSize)
         result |= cfLeftSmaller;
-    else if (std::shared_ptr<PairJob> job = ahead ? ahead->Take(pair) : nullptr) {
+    else if (std::shared_ptr<PairJob> job = read && ahead ? ahead->Take(pair) : nullptr) {
+        ++RunState.PairsReadAhead;
         ReadAheadOfWalk files(*ahead, std::move(job));
         result = Combined(result, CompareOpened(files, pair, done, unfinished));
     } else {

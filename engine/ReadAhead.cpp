@@ -291,16 +291,18 @@ std::shared_ptr<PairJob> ReadAhead::TakeOut(const std::string& leftPath,
         }
         job = std::move(*at);
         window_.erase(window_.begin(), at + 1);
-    } else if (window_.size() == MaxPlanned) {
+    } else if (window_.size() == MaxPlanned && ++missesWhileFull_ == MaxPlanned) {
         // The planner saw the tree otherwise (it changed, or a directory the walk does not enter
-        // could be listed): a window full of pairs the walk will not reach would stop it for
-        // good, so it starts afresh.
+        // could be listed): a window that stays full of pairs the walk does not reach would stop
+        // it for good, so it starts afresh.
         for (auto& planned : window_) {
             Drop(*planned);
             retired_.push_back(std::move(planned));
         }
         window_.clear();
     }
+    if (job || window_.size() < MaxPlanned)
+        missesWhileFull_ = 0;
     if (plannerWaits_ && before > PlanAgainAt && window_.size() <= PlanAgainAt)
         windowChanged_.notify_all();
     return job;

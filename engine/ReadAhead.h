@@ -161,6 +161,7 @@ private:
     std::condition_variable windowChanged_;       // the walk or the planner waits on the other
     std::deque<std::shared_ptr<PairJob>> window_; // planned, not yet taken, in walk order
     uint64_t planned_ = 0;
+    int missesWhileFull_ = 0; // pairs the walk looked for in vain, the window full all along
     bool planning_ = true;
     std::vector<std::shared_ptr<PairJob>> retired_;     // for the planner to let go
     std::vector<std::shared_ptr<PairJob>> walkRetired_; // the walk's, handed over in batches

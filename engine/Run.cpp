@@ -49,6 +49,7 @@ void RunOwner::StartRun(const RunRequest& request,
     RunState.IgnoreDirTimes = request.ignoreDirTimes;
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
+    RunState.PairsReadAhead = 0;
     ResetLogs(request.logName, request.errName);
     // The last run's worker has delivered its completion; its release may still be queued.
     worker_.reset();

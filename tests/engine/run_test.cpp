@@ -1,5 +1,6 @@
-// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails,
-// logs that go away or change name while the run goes on, and runs one after another.
+// How a run starts, ends and fails: logs that cannot be created, a read or a
+// close that fails, logs that go away or change name while the run goes on, and
+// runs one after another.
 
 #include "engine/Run.h"
 #include "platform/IOError.h"
@@ -20,7 +21,8 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A pair of equal three-block files inside d, whose times would give d a line of its own.
+// A pair of equal three-block files inside d, whose times would give d a line
+// of its own.
 void BuildLongPairInD(RunCase& c) {
     c.left.dir("d", T + 2);
     c.left.file("d/big", std::string(3 * Block, 'a'));
@@ -54,32 +56,26 @@ const ReadFaultCase readFaultCases[] = {
      {"counters", "counters", "error " + RightEIO}},
 };
 
-// The sequential engine, and the one that reads ahead: the same results.
-const int threadCounts[] = {1, 0};
-
-std::string ThreadsName(int threads) {
-    return threads == 1 ? "OneThread" : "ReadAhead";
-}
-
 std::vector<std::string> Expanded(const RunCase& c, std::vector<std::string> texts) {
     for (std::string& text : texts)
         text = c.Expand(text);
     return texts;
 }
 
-class ReadFault : public testing::TestWithParam<std::tuple<ReadFaultCase, int>> {};
+class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
 
-// The failure ends the run at once: the pair is not counted, d gets no line, the failure is
-// shown, the run still completes once, and both files are closed.
+// The failure ends the run at once: the pair is not counted, d gets no line,
+// the failure is shown, the run still completes once, and both files are
+// closed.
 TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
-    const auto& [rc, threadCount] = GetParam();
+    const ReadFaultCase& rc = GetParam();
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
     int threads = ThreadsInProcess();
     SetReadFault((rc.side == Side::Left ? c.left : c.right).path("d/big"),
                  static_cast<uint64_t>(rc.block) * Block, EIO);
-    RunResult outcome = c.Run({.threads = threadCount});
+    RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, Expanded(c, {rc.events.back().substr(6)}));
     EXPECT_EQ(c.EventsAfter("name big"), Expanded(c, rc.events));
@@ -92,25 +88,20 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     EXPECT_EQ(ThreadsInProcess(), threads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, ReadFault,
-                         testing::Combine(testing::ValuesIn(readFaultCases),
-                                          testing::ValuesIn(threadCounts)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    ThreadsName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Run, ReadFault, testing::ValuesIn(readFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-class CloseFault : public testing::TestWithParam<std::tuple<Side, int>> {};
+class CloseFault : public testing::TestWithParam<Side> {};
 
-// A failed close of either file, after the whole pair was read, ends the run the same way.
+// A failed close of either file, after the whole pair was read, ends the run
+// the same way.
 TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
-    const auto& [side, threadCount] = GetParam();
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
-    SetCloseFault((side == Side::Left ? c.left : c.right).path("d/big"), EIO);
-    RunResult outcome = c.Run({.threads = threadCount});
-    const std::string failure = c.Expand(side == Side::Left ? LeftEIO : RightEIO);
+    SetCloseFault((GetParam() == Side::Left ? c.left : c.right).path("d/big"), EIO);
+    RunResult outcome = c.Run();
+    const std::string failure = c.Expand(GetParam() == Side::Left ? LeftEIO : RightEIO);
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name big"),
@@ -121,20 +112,19 @@ TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, CloseFault,
-    testing::Combine(testing::Values(Side::Left, Side::Right), testing::ValuesIn(threadCounts)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == Side::Left ? "LeftFile" : "RightFile") +
-               ThreadsName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Run, CloseFault, testing::Values(Side::Left, Side::Right),
+                         [](const auto& info) {
+                             return std::string(info.param == Side::Left ? "LeftFile"
+                                                                         : "RightFile");
+                         });
 
 struct StartFailureCase {
     const char* name;
     const char* logName; // in the logs folder; "" stays empty
     const char* errName;
     const char* description;
-    const char* logAfter; // what talvo.log and talvo.err hold afterwards; each held "old" before
+    const char* logAfter; // what talvo.log and talvo.err hold afterwards; each
+                          // held "old" before
     const char* errAfter;
 };
 
@@ -153,8 +143,9 @@ const StartFailureCase startFailureCases[] = {
 
 class StartFailure : public testing::TestWithParam<StartFailureCase> {};
 
-// A log that cannot be created makes StartRun throw before any worker exists; the result log is
-// created first, and the error log is not touched when that fails.
+// A log that cannot be created makes StartRun throw before any worker exists;
+// the result log is created first, and the error log is not touched when that
+// fails.
 TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     const StartFailureCase& sc = GetParam();
     RunCase c;
@@ -194,8 +185,8 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
 INSTANTIATE_TEST_SUITE_P(Run, StartFailure, testing::ValuesIn(startFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A directory without a name would be taken as the root of the file system: the start is refused
-// before anything changes, the logs included.
+// A directory without a name would be taken as the root of the file system: the
+// start is refused before anything changes, the logs included.
 TEST(Run, ADirectoryWithoutANameIsRefused) {
     RunCase c;
     Write(c.logs.path("talvo.log"), "old");
@@ -224,8 +215,8 @@ TEST(Run, ADirectoryWithoutANameIsRefused) {
     }
 }
 
-// The second run starts from zero and empty logs; the I/O status stays set once an error line
-// has been written.
+// The second run starts from zero and empty logs; the I/O status stays set once
+// an error line has been written.
 TEST(Run, TwoRunsInARow) {
     RunCase first;
     first.left.fifo("p");
@@ -248,7 +239,8 @@ TEST(Run, TwoRunsInARow) {
     EXPECT_TRUE(first.window.ioError) << "the status box still shows the I/O error";
 }
 
-// Both boxes naming one file: it holds the result and the error lines in the order written.
+// Both boxes naming one file: it holds the result and the error lines in the
+// order written.
 TEST(Run, BothLogsInOneFile) {
     RunCase c;
     c.left.fifo("p");
@@ -261,8 +253,9 @@ TEST(Run, BothLogsInOneFile) {
                                                "IOerr./p\r\n"));
 }
 
-// The names are taken anew for every line: a result log deleted, or a box changed to a file
-// that does not exist, fails the next line, which ends the run; nothing is created.
+// The names are taken anew for every line: a result log deleted, or a box
+// changed to a file that does not exist, fails the next line, which ends the
+// run; nothing is created.
 struct GoneLogCase {
     const char* name;
     std::function<void(RunCase& c)> act; // at the name of the file whose line comes next
@@ -300,7 +293,8 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(Run, GoneLog, testing::ValuesIn(goneLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An error log deleted during the run: the status is recorded before the line fails.
+// An error log deleted during the run: the status is recorded before the line
+// fails.
 TEST(Run, ErrorLogDeletedDuringTheRun) {
     RunCase c;
     c.left.fifo("p");
@@ -318,8 +312,9 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
     EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
 }
 
-// The Log File box changed during the run to another existing file: later lines are appended
-// to it after what it held, earlier lines stay where they were written.
+// The Log File box changed during the run to another existing file: later lines
+// are appended to it after what it held, earlier lines stay where they were
+// written.
 TEST(Run, LogFileBoxChangedToAnotherFile) {
     RunCase c;
     c.left.dir("d", T + 2);
@@ -337,9 +332,9 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
     EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
 }
 
-// A right directory removed once the lists have moved into it: its left entries find no
-// partner, and moving the lists back out fails, which ends the run before the directory's line;
-// the left list has moved first.
+// A right directory removed once the lists have moved into it: its left entries
+// find no partner, and moving the lists back out fails, which ends the run
+// before the directory's line; the left list has moved first.
 TEST(Run, AListMoveThatFailsEndsTheRun) {
     RunCase c;
     c.left.dir("d", T + 2);

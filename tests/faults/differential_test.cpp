@@ -2,6 +2,7 @@
 // entries, all times equal so that only sizes, contents and presence count.
 
 #include "tests/faults/HostileTrees.h"
+#include "tests/support/SeededRandom.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,24 +14,7 @@
 
 namespace {
 
-// A small seeded generator, so that the trees are the same on every machine.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    int Below(int n) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state_ >> 33) % static_cast<uint64_t>(n));
-    }
-    std::string Bytes(int n) {
-        std::string bytes;
-        for (int i = 0; i < n; ++i)
-            bytes += static_cast<char>('a' + Below(26));
-        return bytes;
-    }
-
-private:
-    uint64_t state_;
-};
+using Random = SeededRandom;
 
 struct Generated {
     int entries = 0;

@@ -1,7 +1,11 @@
 #include "tests/support/RecordingWindow.h"
 
 #include "engine/Run.h"
+#include "platform/fs.h"
 #include "tests/support/TempTree.h"
+
+#include <chrono>
+#include <thread>
 
 RecordingWindow::RecordingWindow(std::string logName, std::string errName)
     : logName_(std::move(logName)), errName_(std::move(errName)) {
@@ -25,7 +29,16 @@ void RecordingWindow::record(std::string event) {
 void RecordingWindow::SetCounters(const CounterValues& values, bool status) {
     counters = values;
     ioError = status;
-    record("counters");
+    if (!withValues) {
+        record("counters");
+        return;
+    }
+    std::string event = "counters";
+    for (int64_t value : values) {
+        event += ' ';
+        event += std::to_string(value);
+    }
+    record(event + (status ? " io" : ""));
 }
 
 void RecordingWindow::SetCurrentName(const std::string& name) {
@@ -70,6 +83,10 @@ void RecordingWindow::ShowError(const std::string& description) {
     record("error " + description);
 }
 
+void RecordingWindow::FileReadFromMemory(const std::string& path) {
+    record("memory " + path);
+}
+
 void RecordingWindow::setLogNames(std::string logName, std::string errName) {
     std::lock_guard lock(mutex_);
     logName_ = std::move(logName);
@@ -88,6 +105,7 @@ void RecordingWindow::clearEvents() {
 
 RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::string& right,
                    RunOptions options) {
+    WaitForTheStampClock();
     CallLoop loop;
     RunOwner runs(loop);
     RunResult outcome;
@@ -136,4 +154,14 @@ std::string NonZeroCounters() {
                 std::string(text.empty() ? "" : " ") + counter.name + "=" + std::to_string(value);
     }
     return text;
+}
+
+int TestThreads = 0;
+
+void WaitForTheStampClock() {
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    while (StampClockNow() <= now)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 // A window that records what it is asked to show, as one line per call:
-// "counters", "name NAME", "gauge P", "max M", "lists LEFT RIGHT", "left DIR", "error TEXT".
+// "counters", "name NAME", "gauge P", "max M", "lists LEFT RIGHT", "left DIR", "error TEXT",
+// "memory PATH" (a file read from memory in a run that asked for the device). With
+// withValues, "counters" is followed by the thirteen values and the I/O status.
 class RecordingWindow : public ReportWindow {
 public:
     RecordingWindow(std::string logName = {}, std::string errName = {});
@@ -26,6 +28,7 @@ public:
     std::string LogName() override;
     std::string ErrorLogName() override;
     void ShowError(const std::string& description) override;
+    void FileReadFromMemory(const std::string& path) override;
 
     void setLogNames(std::string logName, std::string errName);
     // Called with each event line right after it is recorded, on the thread that made the call
@@ -33,6 +36,8 @@ public:
     std::function<void(const std::string& event)> onRecord;
     std::vector<std::string> events() const;
     void clearEvents();
+
+    bool withValues = false;
 
     // The state after the newest call of each kind.
     CounterValues counters{};
@@ -60,11 +65,15 @@ struct RunResult {
     std::string skip;                // why the run could not be made here; empty when it ran
 };
 
+// The readers ahead of the walk that runs in tests take unless they say otherwise: 0, the
+// engine's choice; a test program given --threads=N takes N.
+extern int TestThreads;
+
 struct RunOptions {
     bool quick = false;
     bool countFirst = false;
     bool ignoreDirTimes = false;
-    int threads = 0; // as RunRequest::threads
+    int threads = TestThreads; // as RunRequest::threads
     bool fromDisk = false;
 };
 
@@ -78,6 +87,10 @@ std::string CountersText();
 // The counters that are not 0, by name: "FilesDone=3 FilesOK=2". Comparing this whole text
 // checks that every other counter is 0 as well.
 std::string NonZeroCounters();
+// Waits until files made before the call count as unchanged to a run that starts after it: the
+// readers ahead of a walk trust what they read only of files changed before the moment they
+// began, on the clock the file system stamps changes with.
+void WaitForTheStampClock();
 // Descriptors (handles on Windows) open in this process now.
 int OpenDescriptors();
 // Threads of this process now, but those that named themselves (Qt's own).
