@@ -397,6 +397,30 @@ const FaultRow Rows[] = {
          },
      .resultLog = Line("<>   ./f"),
      .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
+    // Changed where neither its size nor its time shows it: only the change time does.
+    {.name = "FileRewrittenInPlaceAfterListing",
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .fault =
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) {
+                 c.left.file("f", std::string(100, 'b'));
+                 c.left.setTime("f", T);
+             });
+         },
+     .resultLog = Line("<>   ./f"),
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100"},
+    {.name = "FileReplacedAfterListing",
+     .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
+     .fault =
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) {
+                 c.right.file("new", std::string(100, 'b'));
+                 c.right.setTime("new", T);
+                 rename(c.right.path("new").c_str(), c.right.path("f").c_str());
+             });
+         },
+     .resultLog = Line("<>   ./f"),
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100"},
     {.name = "FileVanishesAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =

@@ -2,6 +2,7 @@
 
 #include "platform/fs.h"
 #include "tests/support/OpenAt.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/TempTree.h"
 
 #include <cerrno>
@@ -72,12 +73,12 @@ TEST(FileStamp, ChangesWithTheFileAndItsName) {
     ASSERT_EQ(dir.LookUp("f", entry, &looked).outcome, LookupOutcome::Found);
     EXPECT_EQ(looked, before);
 
-    const int64_t since = StampClockNow();
-    // Changed within the same tick of the clock, or later: never trusted.
+    // Stamped at the moment the clock said, or later: never trusted, since a change within the
+    // same step of the clock would keep the change time. Stamped before: trusted while equal.
     EXPECT_FALSE(UnchangedSince(before, before.changeTime, before));
-    if (before.changeTime + 1000000000 < since) { // made long enough ago
-        EXPECT_TRUE(UnchangedSince(before, since, before));
-    }
+    WaitForTheStampClock();
+    const int64_t since = StampClockNow();
+    EXPECT_TRUE(UnchangedSince(before, since, before));
     struct Change {
         const char* what;
         void (*act)(TempTree&);
