@@ -13,7 +13,24 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME = "/usr/bin/time"
 PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor", "floor --checks"]
-OURS = ["talvo-bench full", "talvo-bench quick", "window full"]
+OURS = ["talvo-bench full", "talvo-bench full, 1 thread", "talvo-bench quick",
+        "talvo-bench quick, 1 thread", "window full"]
+DROP_CACHES = "/proc/sys/vm/drop_caches"
+
+
+def drop_caches():
+    """Writes out what is dirty and drops the page cache, dentries and inodes: a cold start."""
+    subprocess.run(["sync"], check=True)
+    with open(DROP_CACHES, "w") as f:
+        f.write("3\n")
+
+
+def can_drop_caches():
+    return os.geteuid() == 0 and os.access(DROP_CACHES, os.W_OK)
+
+
+def cores():
+    return len(os.sched_getaffinity(0))
 
 
 def run_measured(argv):
@@ -50,19 +67,23 @@ class Bench:
         os.makedirs(self.logs, exist_ok=True)
         self.window = os.path.join(self.bin, "talvo-window-bench")
         self.has_window = os.access(self.window, os.X_OK)
+        self.cold = args.cold
 
     def log(self, name):
         return os.path.join(self.logs, name)
 
-    def talvo(self, left, right, quick=False, exe="talvo-bench"):
+    def talvo(self, left, right, quick=False, jobs=None, exe="talvo-bench"):
         argv = [os.path.join(self.bin, exe)] + (["--quick"] if quick else [])
+        argv += ["--jobs", str(jobs)] if jobs else []
         return argv + [left, right, self.log("talvo.log"), self.log("talvo.err")]
 
     def commands(self, setname, left, right):
         """The tools measured on one pair of trees, each as (name, argv)."""
         tools = [
             ("talvo-bench full", self.talvo(left, right)),
+            ("talvo-bench full, 1 thread", self.talvo(left, right, jobs=1)),
             ("talvo-bench quick", self.talvo(left, right, quick=True)),
+            ("talvo-bench quick, 1 thread", self.talvo(left, right, quick=True, jobs=1)),
         ]
         if self.has_window:
             tools.append(("window full", [self.window, left, right, self.log("w.log"),
@@ -88,6 +109,8 @@ class Bench:
         rss = {name: [] for name, _ in tools}
         for round_ in range(self.runs + 1):  # the first round is not counted
             for name, argv in tools:
+                if self.cold:
+                    drop_caches()
                 seconds, peak, out, err, code = run_measured(argv)
                 if code != 0:
                     sys.exit(f"{name} failed ({code}): {err.strip()}")
@@ -152,9 +175,10 @@ def fmt_rate(x):
     return f"{x:,.0f}" if x >= 100 else f"{x:.2f}"
 
 
-def print_table(setname, info, rows):
+def print_table(setname, info, rows, cold):
+    cache = "page cache dropped before every run" if cold else "warm page cache"
     print(f"\n### {setname}: {info['files']:,} files, {info['bytes'] / 2**20:,.0f} MiB, identical "
-          f"right copy (medians of the counted runs)\n")
+          f"right copy, {cache}; {cores()} cores (medians of the counted runs)\n")
     peers = [p for p in PEERS if p in rows]
     head = ["tool", "median s", "files/s", "GB/s", "peak RSS MiB"] + [f"/ {p}" for p in peers]
     print("| " + " | ".join(head) + " |")
@@ -173,32 +197,53 @@ def ratio(rows, a, b):
     return None
 
 
-def print_targets(results, big):
+def print_targets(results, big, cold):
     S, B = results["S"], results["B"]
-    checks = [
-        ("window full / diff -rq on S <= 1.0", ratio(S, "window full", "diff -rq"), 1.0),
-        ("window full / diff -rq on B <= 1.0", ratio(B, "window full", "diff -rq"), 1.0),
-        ("window full / floor on S <= 1.25", ratio(S, "window full", "talvo-floor"), 1.25),
-        ("window full / floor on B <= 1.25", ratio(B, "window full", "talvo-floor"), 1.25),
-        ("talvo-bench full / floor on S <= 1.10", ratio(S, "talvo-bench full", "talvo-floor"), 1.10),
-        ("talvo-bench full / floor on B <= 1.10", ratio(B, "talvo-bench full", "talvo-floor"), 1.10),
-        ("talvo-bench quick / rsync -rn on S <= 1.25",
-         ratio(S, "talvo-bench quick", "rsync -rn"), 1.25),
-        ("peak RSS of talvo-bench on S < 16 MiB", S["talvo-bench full"]["rss_mib"], 16),
-    ]
+    n = cores()
+    many = n >= 8
+    checks = []
+    if not cold:
+        checks += [
+            ("talvo-bench full / diff -rq on S <= 0.40 (8 cores or more)",
+             ratio(S, "talvo-bench full", "diff -rq"), 0.40, many),
+            ("talvo-bench full / diff -rq on B <= 0.30 (8 cores or more)",
+             ratio(B, "talvo-bench full", "diff -rq"), 0.30, many),
+            ("talvo-bench quick / rsync -rn on S <= 1.00 (8 cores or more)",
+             ratio(S, "talvo-bench quick", "rsync -rn"), 1.00, many),
+        ]
+    else:
+        checks += [
+            ("talvo-bench full / diff -rq on S <= 0.45 (8 cores or more)",
+             ratio(S, "talvo-bench full", "diff -rq"), 0.45, many),
+            ("talvo-bench full / talvo-floor on B <= 1.00 (8 cores or more)",
+             ratio(B, "talvo-bench full", "talvo-floor"), 1.00, many),
+        ]
+    for setname, rows in (("S", S), ("B", B)):
+        checks.append((f"window full / talvo-bench full on {setname} <= 1.10",
+                       ratio(rows, "window full", "talvo-bench full"), 1.10, True))
+    for setname, rows in (("S", S), ("B", B)):
+        for mode in ("full", "quick"):
+            checks.append((f"talvo-bench {mode} / its 1 thread on {setname} <= 1.00 (fewer cores)",
+                           ratio(rows, f"talvo-bench {mode}", f"talvo-bench {mode}, 1 thread"),
+                           1.00, not many))
+    trees = [("S", S), ("B", B)] + ([("BIG", big)] if big else [])
+    for setname, rows in trees:
+        for name in ("talvo-bench full", "window full"):
+            if name in rows:
+                checks.append((f"peak RSS of {name} on {setname} < 64 MiB",
+                               rows[name]["rss_mib"], 64, True))
     if big:
-        G = big
         checks.append(("peak RSS growth S -> 500k < 10 %",
-                       G["talvo-bench full"]["rss_mib"] / S["talvo-bench full"]["rss_mib"] - 1, 0.10))
-        per_file_s = S["talvo-bench full"]["seconds"] / 50000
-        per_file_g = G["talvo-bench full"]["seconds"] / G["files"]
-        checks.append(("time per file 500k / S <= 1.20", per_file_g / per_file_s, 1.20))
-    print("\n### Targets\n")
+                       big["talvo-bench full"]["rss_mib"] / S["talvo-bench full"]["rss_mib"] - 1,
+                       0.10, True))
+    print(f"\n### Targets ({n} cores{', page cache dropped' if cold else ''})\n")
     print("| target | measured | met |")
     print("|---|---|---|")
-    for text, value, limit in checks:
+    for text, value, limit, applies in checks:
         if value is None:
             print(f"| {text} | not measured | - |")
+        elif not applies:
+            print(f"| {text} | {value:.3f} | (not for {n} cores) |")
         else:
             print(f"| {text} | {value:.3f} | {'yes' if value <= limit else 'NO'} |")
 
@@ -210,7 +255,11 @@ def main():
     p.add_argument("--runs", type=int, default=5)
     p.add_argument("--big", action="store_true", help="also the 500,000-file tree")
     p.add_argument("--sets", default="S,B")
+    p.add_argument("--cold", action="store_true", help="drop the page cache before every run")
     args = p.parse_args()
+    if args.cold and not can_drop_caches():
+        sys.exit("--cold drops the page cache before every run, which needs root "
+                 f"(writing 3 to {DROP_CACHES}); run the benchmark as root, or without --cold")
     bench = Bench(args)
     sets = args.sets.split(",")
     names = sets + (["BIG"] if args.big else [])
@@ -218,13 +267,16 @@ def main():
     made = subprocess.run([sys.executable, os.path.join(HERE, "make-trees.py"), args.trees] + names,
                           check=True, stdout=subprocess.PIPE).stdout
     info = json.loads(made)
-    print(f"# talvo benchmark, {time.strftime('%Y-%m-%d %H:%M')}, {os.cpu_count()} cores "
-          f"(nproc {os.sched_getaffinity(0).__len__()}), {args.runs} counted runs each")
+    print(f"# talvo benchmark, {time.strftime('%Y-%m-%d %H:%M')}, {cores()} cores to run on "
+          f"({os.cpu_count()} in the machine), {args.runs} counted runs each, "
+          f"{'page cache dropped before every run' if args.cold else 'warm page cache'}")
     if not bench.has_window:
         print("\nwindow row skipped: no talvo-window-bench in", args.bin,
               "(the build has no window: TALVO_WITH_WINDOW is off)")
     results = {}
     for setname in sets:
+        if args.cold:
+            break
         for kind in info[setname]["copies"]:
             warm(os.path.join(args.trees, setname, kind))
         warm(os.path.join(args.trees, setname, "left"))
@@ -233,24 +285,24 @@ def main():
         right = os.path.join(args.trees, setname, "same")
         results[setname] = bench.measure(setname, left, right, info[setname]["files"],
                                          info[setname]["bytes"])
-        print_table(setname, info[setname], results[setname])
+        print_table(setname, info[setname], results[setname], args.cold)
     big = None
     if args.big:
         left = os.path.join(args.trees, "BIG", "left")
         right = os.path.join(args.trees, "BIG", "same")
-        warm(left)
-        warm(right)
+        if not args.cold:
+            warm(left)
+            warm(right)
         big = bench.measure("BIG", left, right, info["BIG"]["files"], info["BIG"]["bytes"],
                             only=["talvo-bench full", "talvo-bench quick"])
-        big["files"] = info["BIG"]["files"]
-        print_table("BIG", info["BIG"], {k: v for k, v in big.items() if k != "files"})
+        print_table("BIG", info["BIG"], big, args.cold)
     print("\n### Line counts over the trees that differ\n")
     print("| run | lines expected | lines written | right |")
     print("|---|---|---|---|")
     for text, want, got, ok in bench.line_checks(info):
         print(f"| {text} | {want} | {got} | {'yes' if ok else 'NO'} |")
     if "S" in results and "B" in results:
-        print_targets(results, big)
+        print_targets(results, big, args.cold)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,11 @@
 # The benchmark: makes the standard trees from a fixed seed in FOLDER, builds the optimised
 # benchmark programs, and prints one table of medians against diff, cmp, rsync and the floor.
 #
-#   bench/run-bench.sh [--runs N] [--big] [--build DIR] FOLDER
+#   bench/run-bench.sh [--runs N] [--big] [--cold] [--build DIR] FOLDER
 #
 # FOLDER needs about 10 GiB (20 GiB with --big, which adds the 500,000-file tree). The trees are
-# kept there and reused by later runs.
+# kept there and reused by later runs. --cold drops the page cache before every run (as root);
+# without it every run sees a warm cache. Run it under taskset to measure fewer cores.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,18 +19,24 @@ while (($#)); do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --big) extra+=(--big); shift ;;
+    --cold) extra+=(--cold); shift ;;
     --build) build="$2"; shift 2 ;;
-    -h | --help) sed -n '2,8p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
     *) folder="$1"; shift ;;
     esac
 done
 if [[ -z "$folder" ]]; then
-    echo "usage: $0 [--runs N] [--big] [--build DIR] FOLDER" >&2
+    echo "usage: $0 [--runs N] [--big] [--cold] [--build DIR] FOLDER" >&2
     exit 2
 fi
 for tool in diff cmp rsync python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install time rsync diffutils)" >&2; exit 2; }
 done
+if [[ " ${extra[*]} " == *" --cold "* && ( "$(id -u)" != 0 || ! -w /proc/sys/vm/drop_caches ) ]]; then
+    echo "--cold drops the page cache before every run, which needs root" \
+        "(writing 3 to /proc/sys/vm/drop_caches): run it as root, or without --cold" >&2
+    exit 2
+fi
 mkdir -p "$folder"
 folder="$(cd "$folder" && pwd)"
 
