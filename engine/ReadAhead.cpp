@@ -120,8 +120,6 @@ ReadAhead::ReadAhead(const std::string& leftDir, const std::string& rightDir,
                      const Settings& settings)
     : settings_(settings), policy_(settings.threads) {
     planner_ = std::thread([this, leftDir, rightDir] { Plan(leftDir, rightDir); });
-    for (int i = 0; i < policy_.Readers(); ++i)
-        readers_.emplace_back([this] { Reader(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -144,8 +142,19 @@ ReadAhead::~ReadAhead() {
         chunkDone_.notify_all();
     }
     planner_.join();
-    for (std::thread& reader : readers_)
-        reader.join();
+    // Readers start readers while they work: each is taken out under the lock and joined, until
+    // none is left, and none starts once stopping is set.
+    for (;;) {
+        std::vector<std::thread> started;
+        {
+            std::lock_guard lock(readersMutex_);
+            started.swap(readers_);
+        }
+        if (started.empty())
+            break;
+        for (std::thread& reader : started)
+            reader.join();
+    }
     // Parked pairs still hold their files: they close with the jobs.
     window_.clear();
     queued_.clear();
@@ -248,12 +257,7 @@ bool ReadAhead::Add(const std::shared_ptr<const SharedDirectory>& left,
     }
     std::lock_guard lock(readersMutex_);
     queued_.push_back(std::move(job));
-    // Readers awake take what is queued as they go: another is woken only for more than they
-    // will soon get to, so that quick pairs do not cost a wake each.
-    const size_t awake = static_cast<size_t>(policy_.Readers() - sleepingReaders_);
-    if (sleepingReaders_ > 0 && queued_.size() > PairsPerAwakeReader * awake &&
-        busyReaders_ < policy_.ReadersAllowed())
-        workChanged_.notify_one();
+    WakeReaders(queued_.size(), policy_.ReadersAllowed());
     return true;
 }
 
@@ -311,7 +315,7 @@ std::shared_ptr<PairJob> ReadAhead::TakeOut(const std::string& leftPath,
 void ReadAhead::DealtWith(uint64_t bytes, bool behind) {
     if (policy_.PairDealtWith(bytes, behind, Now())) {
         std::lock_guard lock(readersMutex_);
-        workChanged_.notify_all();
+        WakeReaders(queued_.size(), policy_.ReadersAllowed());
     }
 }
 
@@ -401,6 +405,19 @@ void ReadAhead::Finish(PairJob& job) {
 }
 
 // --- The readers ---
+
+// Readers awake take what is queued as they go: another is woken, or started while fewer run than
+// may, only for more work than they will soon get to, so that quick pairs do not cost a wake each
+// and a small tree starts few threads.
+void ReadAhead::WakeReaders(size_t work, int allowed) {
+    const size_t awake = readers_.size() - static_cast<size_t>(sleepingReaders_);
+    if (work <= PairsPerAwakeReader * awake)
+        return;
+    if (sleepingReaders_ > 0)
+        workChanged_.notify_one();
+    else if (static_cast<int>(readers_.size()) < std::min(allowed, policy_.Readers()) && !stopping_)
+        readers_.emplace_back([this] { Reader(); });
+}
 
 void ReadAhead::Reader() {
     std::vector<char> leftBuffer(ReadSize), rightBuffer(ReadSize);
@@ -551,8 +568,8 @@ void ReadAhead::StartLarge(const std::shared_ptr<PairJob>& job) {
     std::lock_guard lock(readersMutex_);
     job->chunkCount = job->leftStamp.size / Chunk;
     streaming_.push_back(job);
-    if (job->helpersAllowed > 0)
-        workChanged_.notify_all();
+    for (int i = 0; i < job->helpersAllowed; ++i)
+        WakeReaders(PairsPerAwakeReader * readers_.size() + 1, job->helpersAllowed + 1);
 }
 
 // Waits until no helper is on the owner's chunk; true when a helper found it whole and equal.
@@ -572,8 +589,8 @@ void ReadAhead::ChunkPassed(PairJob& job, uint64_t offset, StreamProbe& probe) {
         job.checkedMask >>= 1;
         job.failedMask >>= 1;
         const int level = probe.Progress(offset, Now());
-        if (level > job.helpersAllowed)
-            workChanged_.notify_all();
+        for (int i = job.helpersAllowed; i < level; ++i)
+            WakeReaders(PairsPerAwakeReader * readers_.size() + 1, level + 1);
         job.helpersAllowed = level;
     }
     job.equalBlocks.store(offset / CompareBlockSize, std::memory_order_release);

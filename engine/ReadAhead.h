@@ -137,6 +137,7 @@ private:
     void Cancel(PairJob& job);
 
     // The readers.
+    void WakeReaders(size_t work, int allowed);
     void Reader();
     bool Work(std::unique_lock<std::mutex>& lock, std::vector<char>& leftBuffer,
               std::vector<char>& rightBuffer);
@@ -181,5 +182,5 @@ private:
     int busyReaders_ = 0; // reading a pair not helped by others
 
     std::thread planner_;
-    std::vector<std::thread> readers_;
+    std::vector<std::thread> readers_; // started as there is work for them; under readersMutex_
 };

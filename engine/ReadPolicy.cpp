@@ -1,7 +1,8 @@
 #include "engine/ReadPolicy.h"
 
+#include "platform/cores.h"
+
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -88,10 +89,13 @@ ReadPolicy::ReadPolicy(int threads) {
     // reader mostly waits, so there may be more of them than cores. Which number is best shows
     // only while the run goes: from memory, a few readers keep up with the walk and more only
     // contend for the same directories; from a device, more reads in flight go faster.
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    readers_ = threads > 0 ? threads : std::clamp(cores + 1, 16, 32);
+    cores_ = CoresAvailable();
+    readers_ = threads > 0 ? threads : std::clamp(cores_ + 1, 16, 32);
     adapts_ = threads <= 0;
-    allowed_ = adapts_ ? std::min(readers_, StartReaders) : readers_;
+    // On few cores, readers compete with the walk for them: the climb starts with fewer, and
+    // goes up where the walk waits for reads from the device.
+    fewest_ = std::min({readers_, FewestReaders, cores_});
+    allowed_ = adapts_ ? std::min({readers_, StartReaders, std::max(2, cores_)}) : readers_;
 }
 
 namespace {
@@ -144,7 +148,7 @@ bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
     } else if (++aheadStretches_ >= AheadStretches) {
         // The walk finds its pairs read: fewer readers would do as well.
         aheadStretches_ = 0;
-        next = std::max(NextRung(before, -1, readers_), std::min(readers_, FewestReaders));
+        next = std::max(NextRung(before, -1, readers_), fewest_);
     }
     if (ceilingStretches_ > 0)
         --ceilingStretches_;

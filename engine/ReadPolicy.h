@@ -65,7 +65,9 @@ public:
     void Streamed(const StreamProbe& probe);
 
 private:
+    int cores_;
     int readers_;
+    int fewest_; // readers the climb does not go below
     std::mutex mutex_;
     int lastLevel_ = -1; // what the last large pair ended on; -1 before the first
 

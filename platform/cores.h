@@ -1,0 +1,5 @@
+#pragma once
+
+// The cores this process may run on now: those the system lets it use (its affinity, as taskset
+// or a container sets it), at least 1.
+int CoresAvailable();
