@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -118,9 +119,13 @@ public:
     }
     Pass NextPass() override {
         const std::optional<Pass> pass = ahead_.PassAt(*job_, next_++);
-        if (!pass)
+        if (pass)
+            return *pass;
+        if (job_->readError)
             throw *job_->readError;
-        return *pass;
+        // Not reached: the readers say how the passes end before they stop.
+        throw std::logic_error("The readers ahead of the walk stopped before " + job_->leftPath +
+                               " was compared");
     }
     void CloseLeft() override {
         ahead_.Finish(*job_);

@@ -155,11 +155,14 @@ ReadAhead::~ReadAhead() {
         for (std::thread& reader : started)
             reader.join();
     }
-    // Parked pairs still hold their files: they close with the jobs.
+    // Parked pairs still hold their files: they close with the jobs, and the jobs let go of their
+    // directories while what counts them is still there.
     window_.clear();
     queued_.clear();
     parked_.clear();
     streaming_.clear();
+    retired_.clear();
+    walkRetired_.clear();
 }
 
 // --- The planner: the left tree in the walk's order, each file named with its directories ---

@@ -25,6 +25,8 @@ constexpr double ClearlyFaster = 1.10;
 // and as ahead of them after this many stretches without.
 constexpr int BehindShare = 16;
 constexpr int AheadStretches = 4;
+// A core counts as left over when this much of it was idle.
+constexpr double CoreLeftOver = 0.5;
 
 } // namespace
 
@@ -127,12 +129,19 @@ bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
     behind_ += behind ? 1 : 0;
     if (stretchStart_ < 0) {
         stretchStart_ = now;
+        stretchCpu_ = ProcessCpuNanoseconds();
         return false;
     }
     if (pairs_ < StretchPairs || now - stretchStart_ < ReadersStretchNanoseconds)
         return false;
     const double rate = units_ / static_cast<double>(now - stretchStart_);
-    const bool readersBehind = behind_ * BehindShare > pairs_;
+    // Readers behind the walk are helped by more of them only while cores are left over: with
+    // every core busy they wait for the cores, not for the device.
+    const int64_t cpu = ProcessCpuNanoseconds();
+    const double coresBusy =
+        static_cast<double>(cpu - stretchCpu_) / static_cast<double>(now - stretchStart_);
+    stretchCpu_ = cpu;
+    const bool readersBehind = behind_ * BehindShare > pairs_ && coresBusy + CoreLeftOver <= cores_;
     const int before = allowed_.load();
     int next = before;
     if (steppedUp_ && rate < lastRate_ * ClearlyFaster) {

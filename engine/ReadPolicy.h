@@ -82,6 +82,7 @@ private:
     double lastRate_ = 0;
     double units_ = 0; // of the stretch: pairs, and bytes in pairs' worth
     int64_t stretchStart_ = -1;
+    int64_t stretchCpu_ = 0; // the process's processor time when the stretch began
     int pairs_ = 0;
     int behind_ = 0; // pairs of the stretch the walk had to wait for
 };

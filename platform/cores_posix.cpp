@@ -1,5 +1,6 @@
 #include "platform/cores.h"
 
+#include <ctime>
 #include <sched.h>
 #include <thread>
 
@@ -10,4 +11,10 @@ int CoresAvailable() {
         return CPU_COUNT(&set);
     const unsigned all = std::thread::hardware_concurrency();
     return all > 0 ? static_cast<int>(all) : 1;
+}
+
+int64_t ProcessCpuNanoseconds() {
+    struct timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return int64_t(used.tv_sec) * 1000000000 + used.tv_nsec;
 }
