@@ -46,7 +46,9 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
         -DTALVO_BUILD_BENCH=ON >/dev/null
 fi
 targets=(talvo-bench talvo-floor)
-if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^talvo-window-bench:'; then
+# grep reads the whole list: one that stops at the first match (-q) would leave ninja writing
+# into a closed pipe, and pipefail would take that for no match once the list is long.
+if ninja -C "$build" -t targets all 2>/dev/null | grep '^talvo-window-bench:' >/dev/null; then
     targets+=(talvo-window-bench)
 fi
 ninja -C "$build" "${targets[@]}" >/dev/null

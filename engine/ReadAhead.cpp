@@ -347,9 +347,10 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
     {
         std::unique_lock lock(windowMutex_);
         // Nothing planned, and the planner still going: it is behind the walk, and will get
-        // here.
+        // here. Before its first pair it is only starting: the walk goes on by itself.
         walkWaits_ = true;
-        windowChanged_.wait(lock, [this] { return !window_.empty() || !planning_; });
+        windowChanged_.wait(lock,
+                            [this] { return !window_.empty() || !planning_ || planned_ == 0; });
         walkWaits_ = false;
         job = TakeOut(pair.left.path, pair.right.path);
     }
@@ -357,9 +358,10 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
         DealtWith(size, false);
         return nullptr;
     }
-    // No reader has begun it: a small pair is compared sooner here than waited for. A reader
-    // takes a larger one next, since none is older.
-    if (size <= ReadSize && TakeBack(*job)) {
+    // No reader has begun it: a pair that takes no reading (a small one, or any in quick mode) is
+    // dealt with sooner here than waited for. A reader takes a larger one next, since none is
+    // older.
+    if ((size <= ReadSize || settings_.quick) && TakeBack(*job)) {
         DealtWith(size, true);
         return nullptr;
     }
