@@ -101,6 +101,17 @@ class Bench:
         tools.append(("floor --checks", [floor, "--checks", left, right]))
         return tools
 
+    def start_once(self, argv, left, right):
+        """Runs a tool once over two empty folders, so that what it reads of its own (its program,
+        libraries, fonts) is in memory again after the page cache was dropped."""
+        empty = [os.path.join(self.logs, "empty-left"), os.path.join(self.logs, "empty-right")]
+        for folder in empty:
+            os.makedirs(folder, exist_ok=True)
+        swap = {left: empty[0], right: empty[1], left + "/": empty[0] + "/",
+                right + "/": empty[1] + "/"}
+        subprocess.run([swap.get(a, a) for a in argv], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
     def measure(self, setname, left, right, files, size, only=None):
         tools = self.commands(setname, left, right)
         if only:
@@ -111,6 +122,7 @@ class Bench:
             for name, argv in tools:
                 if self.cold:
                     drop_caches()
+                    self.start_once(argv, left, right)
                 seconds, peak, out, err, code = run_measured(argv)
                 if code != 0:
                     sys.exit(f"{name} failed ({code}): {err.strip()}")

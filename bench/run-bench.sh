@@ -5,8 +5,10 @@
 #   bench/run-bench.sh [--runs N] [--big] [--cold] [--build DIR] FOLDER
 #
 # FOLDER needs about 10 GiB (20 GiB with --big, which adds the 500,000-file tree). The trees are
-# kept there and reused by later runs. --cold drops the page cache before every run (as root);
-# without it every run sees a warm cache. Run it under taskset to measure fewer cores.
+# kept there and reused by later runs. --cold drops the page cache before every run (as root),
+# then starts the tool once on two empty folders, so that the run reads its trees from the device
+# and not its own program; without it every run sees a warm cache. Run it under taskset to
+# measure fewer cores.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,7 +23,7 @@ while (($#)); do
     --big) extra+=(--big); shift ;;
     --cold) extra+=(--cold); shift ;;
     --build) build="$2"; shift 2 ;;
-    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,11p' "$0"; exit 0 ;;
     *) folder="$1"; shift ;;
     esac
 done
