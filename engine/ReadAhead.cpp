@@ -114,7 +114,8 @@ PairJob::PairJob(std::shared_ptr<const SharedDirectory> left,
                  std::shared_ptr<const SharedDirectory> right, std::string fileName,
                  uint64_t number)
     : leftDir(std::move(left)), rightDir(std::move(right)), leftPath(leftDir->path() + fileName),
-      rightPath(rightDir->path() + fileName), name(std::move(fileName)), order(number) {}
+      rightPath(rightDir->path() + fileName), name(std::move(fileName)), order(number),
+      pathHash(std::hash<std::string>{}(leftPath)) {}
 
 ReadAhead::ReadAhead(const std::string& leftDir, const std::string& rightDir,
                      const Settings& settings)
@@ -216,7 +217,7 @@ void ReadAhead::PlanPair(DirListing& left, Directory& right) {
             if (sharedLeft && !sharedRight)
                 sharedRight = Shared(right);
             if (!sharedLeft || !sharedRight || !Add(sharedLeft, sharedRight, name))
-                return;
+                return; // the next entry of the directory above, if planning goes on
         }
     }
 }
@@ -253,6 +254,10 @@ bool ReadAhead::Add(const std::shared_ptr<const SharedDirectory>& left,
         }
         if (stopping_)
             return false;
+        if (leaveDirectory_) { // the walk does not reach what is planned here
+            leaveDirectory_ = false;
+            return false;
+        }
         ++planned_;
         window_.push_back(job);
         if (walkWaits_)
@@ -284,35 +289,56 @@ void ReadAhead::Drop(PairJob& job) {
 
 std::shared_ptr<PairJob> ReadAhead::TakeOut(const std::string& leftPath,
                                             const std::string& rightPath) {
+    const size_t before = window_.size();
     auto at = std::find_if(window_.begin(), window_.end(), [&](const auto& planned) {
         return planned->leftPath == leftPath &&
                (rightPath.empty() || planned->rightPath == rightPath);
     });
-    const size_t before = window_.size();
+    // What is let go: pairs planned before the one found, which were not reached as planned
+    // (they changed); where none is found, the pairs the walk has dealt with already. Those come
+    // where the planner is behind the walk, which goes on without the readers then: letting them
+    // go as they come lets the planner, quicker than the walk, catch up.
+    auto end = at;
+    if (at == window_.end()) {
+        passedByWalk_[passedCount_++ % passedByWalk_.size()] = std::hash<std::string>{}(leftPath);
+        auto passed = std::find_if(window_.rbegin(), window_.rend(), [&](const auto& planned) {
+            return std::find(passedByWalk_.begin(), passedByWalk_.end(), planned->pathHash) !=
+                   passedByWalk_.end();
+        });
+        end = passed.base(); // just after the last one dealt with; the start if none
+    }
+    for (auto gone = window_.begin(); gone != end; ++gone) {
+        Drop(**gone);
+        retired_.push_back(std::move(*gone));
+    }
     std::shared_ptr<PairJob> job;
-    if (at != window_.end()) {
-        // Pairs planned before it were not reached as planned (they changed): not wanted.
-        for (auto passed = window_.begin(); passed != at; ++passed) {
-            Drop(**passed);
-            retired_.push_back(std::move(*passed));
-        }
-        job = std::move(*at);
-        window_.erase(window_.begin(), at + 1);
-    } else if (window_.size() == MaxPlanned && ++missesWhileFull_ == MaxPlanned) {
-        // The planner saw the tree otherwise (it changed, or a directory the walk does not enter
-        // could be listed): a window that stays full of pairs the walk does not reach would stop
-        // it for good, so it starts afresh.
+    if (at != window_.end())
+        job = std::move(*end++);
+    window_.erase(window_.begin(), end);
+    if (!job && window_.size() == MaxPlanned && ++missesWhileFull_ == MaxPlanned) {
+        // The planner saw the tree otherwise (it changed, or it lists a directory the walk does
+        // not enter): a window that stays full of pairs the walk does not reach would stop it
+        // for good. It starts afresh, and the planner leaves the directory it is in.
         for (auto& planned : window_) {
             Drop(*planned);
             retired_.push_back(std::move(planned));
         }
         window_.clear();
+        leaveDirectory_ = true;
     }
     if (job || window_.size() < MaxPlanned)
         missesWhileFull_ = 0;
     if (plannerWaits_ && before > PlanAgainAt && window_.size() <= PlanAgainAt)
         windowChanged_.notify_all();
     return job;
+}
+
+bool ReadAhead::ReadersBusy() {
+    std::lock_guard lock(readersMutex_);
+    if (busyReaders_ >= policy_.ReadersAllowed())
+        return true;
+    WakeReaders(queued_.size() + PairsPerAwakeReader * readers_.size(), policy_.ReadersAllowed());
+    return false;
 }
 
 void ReadAhead::DealtWith(uint64_t bytes, bool behind) {
@@ -347,10 +373,9 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
     {
         std::unique_lock lock(windowMutex_);
         // Nothing planned, and the planner still going: it is behind the walk, and will get
-        // here. Before its first pair it is only starting: the walk goes on by itself.
+        // here.
         walkWaits_ = true;
-        windowChanged_.wait(lock,
-                            [this] { return !window_.empty() || !planning_ || planned_ == 0; });
+        windowChanged_.wait(lock, [this] { return !window_.empty() || !planning_; });
         walkWaits_ = false;
         job = TakeOut(pair.left.path, pair.right.path);
     }
@@ -358,10 +383,11 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
         DealtWith(size, false);
         return nullptr;
     }
-    // No reader has begun it: a pair that takes no reading (a small one, or any in quick mode) is
-    // dealt with sooner here than waited for. A reader takes a larger one next, since none is
-    // older.
-    if ((size <= ReadSize || settings_.quick) && TakeBack(*job)) {
+    // No reader has begun it. With every reader allowed at work, a pair that takes no reading (a
+    // small one, or any in quick mode) is dealt with sooner here than waited for; else a reader
+    // takes it next, since none is older.
+    if (job->state.load() == PairJob::Queued && (size <= ReadSize || settings_.quick) &&
+        ReadersBusy() && TakeBack(*job)) {
         DealtWith(size, true);
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "platform/IOError.h"
 #include "platform/fs.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +42,8 @@ struct PairJob {
     std::shared_ptr<const SharedDirectory> leftDir, rightDir;
     const std::string leftPath, rightPath;
     const std::string name;
-    const uint64_t order; // the planner's count: lower is nearer the walk
+    const uint64_t order;  // the planner's count: lower is nearer the walk
+    const size_t pathHash; // of leftPath
 
     enum State { Queued, Reading, Dropped };
     std::atomic<int> state{Queued}; // a reader begins it, or the walk drops it, never both
@@ -134,6 +136,8 @@ private:
     // Cancels a job, begun or not.
     static void Drop(PairJob& job);
     void DealtWith(uint64_t bytes, bool behind);
+    // True when every reader allowed is at work; else makes sure one wakes for what is queued.
+    bool ReadersBusy();
     void Cancel(PairJob& job);
 
     // The readers.
@@ -162,7 +166,11 @@ private:
     std::condition_variable windowChanged_;       // the walk or the planner waits on the other
     std::deque<std::shared_ptr<PairJob>> window_; // planned, not yet taken, in walk order
     uint64_t planned_ = 0;
-    int missesWhileFull_ = 0; // pairs the walk looked for in vain, the window full all along
+    int missesWhileFull_ = 0;     // pairs the walk looked for in vain, the window full all along
+    bool leaveDirectory_ = false; // the planner is to go on after the directory it is in
+    // The last left paths (hashed) that the walk dealt with and found nothing planned for.
+    std::array<size_t, 64> passedByWalk_{};
+    size_t passedCount_ = 0;
     bool planning_ = true;
     std::vector<std::shared_ptr<PairJob>> retired_;     // for the planner to let go
     std::vector<std::shared_ptr<PairJob>> walkRetired_; // the walk's, handed over in batches

@@ -321,6 +321,7 @@ TEST_F(ReadAheadOfTheWalk, FromTheDeviceNamesTheFilesReadFromMemory) {
         RunCase c;
         c.left.file("held", std::string(40000, 'h')), c.right.file("held", std::string(40000, 'h'));
         c.left.file("free", std::string(40000, 'f')), c.right.file("free", std::string(40000, 'f'));
+        sync(); // nothing left to write out, which the system may or may not have done by then
         const int fd = open(c.left.path("held").c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         void* map = mmap(nullptr, 40000, PROT_READ, MAP_SHARED, fd, 0);
