@@ -4,8 +4,8 @@
 #include "engine/Run.h"
 #include "platform/IOError.h"
 #include "tests/support/RunCase.h"
+#include "tests/support/System.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,20 +35,26 @@ struct ReadFaultCase {
     std::vector<std::string> events; // after "name big"
 };
 
-// The failure as it is shown: the file's full path, then the system's words.
-const std::string LeftEIO = "{L}/d/big: Input/output error";
-const std::string RightEIO = "{R}/d/big: Input/output error";
-
+// {LF} and {RF} stand for the failure of the left or the right d/big as it is shown.
 const ReadFaultCase readFaultCases[] = {
-    {"LeftReadOfTheFirstPass", 1, 0, {"error " + LeftEIO}},
-    {"RightReadOfTheFirstPass", 2, 0, {"error " + RightEIO}},
-    {"LeftReadOfTheSecondPass", 3, Block, {"counters", "error " + LeftEIO}},
-    {"RightReadOfTheSecondPass", 4, Block, {"counters", "error " + RightEIO}},
+    {"LeftReadOfTheFirstPass", 1, 0, {"error {LF}"}},
+    {"RightReadOfTheFirstPass", 2, 0, {"error {RF}"}},
+    {"LeftReadOfTheSecondPass", 3, Block, {"counters", "error {LF}"}},
+    {"RightReadOfTheSecondPass", 4, Block, {"counters", "error {RF}"}},
 };
 
+// The failure of d/big in tree as it is shown: the file's full path, then the system's words.
+std::string BigFails(const TempTree& tree) {
+    return FailureText(tree.path("d/big"), Codes.deviceFault);
+}
+
 std::vector<std::string> Expanded(const RunCase& c, std::vector<std::string> texts) {
-    for (std::string& text : texts)
-        text = c.Expand(text);
+    for (std::string& text : texts) {
+        if (size_t at = text.find("{LF}"); at != std::string::npos)
+            text.replace(at, 4, BigFails(c.left));
+        if (size_t at = text.find("{RF}"); at != std::string::npos)
+            text.replace(at, 4, BigFails(c.right));
+    }
     return texts;
 }
 
@@ -62,7 +68,7 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
     int threads = ThreadsInProcess();
-    SetReadFault(rc.read, EIO);
+    SetReadFault(rc.read, Codes.deviceFault);
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, Expanded(c, {rc.events.back().substr(6)}));
@@ -86,9 +92,9 @@ TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
-    SetCloseFault(GetParam(), EIO);
+    SetCloseFault(GetParam(), Codes.deviceFault);
     RunResult outcome = c.Run();
-    const std::string failure = c.Expand(GetParam() == 1 ? LeftEIO : RightEIO);
+    const std::string failure = BigFails(GetParam() == 1 ? c.left : c.right);
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name big"),
@@ -107,22 +113,22 @@ struct StartFailureCase {
     const char* name;
     const char* logName; // in the logs folder; "" stays empty
     const char* errName;
-    const char* description;
+    bool errFails; // the error log fails, not the result log
+    int code;
     const char* logAfter; // what talvo.log and talvo.err hold afterwards; each held "old" before
     const char* errAfter;
 };
 
 const StartFailureCase startFailureCases[] = {
-    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", "{log}: No such file or directory",
-     "old", "old"},
-    {"ResultLogIsADirectory", "folder", "talvo.err", "{log}: Is a directory", "old", "old"},
-    {"ResultLogNameEmpty", "", "talvo.err", "(an empty name): No such file or directory", "old",
+    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", false, Codes.noSuchFolder, "old",
      "old"},
-    // A FIFO that no program reads fails at once instead of freezing the start.
-    {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", "{log}: No such device or address",
-     "old", "old"},
-    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err",
-     "{err}: No such file or directory", "", "old"},
+    {"ResultLogIsADirectory", "folder", "talvo.err", false, Codes.isAFolder, "old", "old"},
+    {"ResultLogNameEmpty", "", "talvo.err", false, Codes.noSuchFolder, "old", "old"},
+    // A FIFO that no program reads (on Windows a file another program holds locked) fails at
+    // once instead of freezing the start.
+    {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", false, Codes.heldOpen, "old", "old"},
+    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", true, Codes.noSuchFolder, "",
+     "old"},
 };
 
 class StartFailure : public testing::TestWithParam<StartFailureCase> {};
@@ -150,11 +156,9 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
                       [&](TThread&) { ++completions; });
         ADD_FAILURE() << "StartRun did not throw";
     } catch (const IOError& e) {
-        std::string description = sc.description;
-        for (auto [from, to] : {std::pair{"{log}", sc.logName}, std::pair{"{err}", sc.errName}})
-            if (size_t at = description.find(from); at != std::string::npos)
-                description.replace(at, 5, c.logs.path(to));
-        EXPECT_EQ(e.what(), description);
+        const std::string failing = name(sc.errFails ? sc.errName : sc.logName);
+        EXPECT_EQ(e.what(), failing.empty() ? "(an empty name): " + SystemErrorText(sc.code)
+                                            : FailureText(failing, sc.code));
     }
     EXPECT_FALSE(runs.HoldsWorker());
     EXPECT_FALSE(runs.Active());
@@ -230,9 +234,9 @@ TEST(Run, BothLogsInOneFile) {
     Write(c.logs.path("one.log"), "old");
     c.window.setLogNames(c.logs.path("one.log"), c.logs.path("one.log"));
     c.Run();
-    EXPECT_EQ(c.logs.read("one.log"), c.Expand("I/O Error reading {L}/p\r\n"
-                                               "I/O Error reading {R}/p\r\n"
-                                               "IOerr./p\r\n"));
+    EXPECT_EQ(AsWritten(c.logs.read("one.log")), c.Expand("I/O Error reading {L}/p\r\n"
+                                                          "I/O Error reading {R}/p\r\n"
+                                                          "IOerr./p\r\n"));
 }
 
 // The names are taken anew for every line: a result log deleted, or a box changed to a file
@@ -264,7 +268,7 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
             gc.act(c);
     };
     RunResult outcome = c.Run();
-    const std::string failure = c.logs.path(gc.gone) + ": No such file or directory";
+    const std::string failure = FailureText(c.logs.path(gc.gone), Codes.noSuchFile);
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name x"), (std::vector<std::string>{"counters", "error " + failure}));
@@ -286,7 +290,7 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
     RunState.LastIOStatus = 0;
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors,
-              std::vector<std::string>{c.logs.path("talvo.err") + ": No such file or directory"});
+              std::vector<std::string>{FailureText(c.logs.path("talvo.err"), Codes.noSuchFile)});
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
@@ -308,7 +312,7 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
-    EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
+    EXPECT_EQ(AsWritten(c.logs.read("other.log")), "before\r\n  N  ./d/\r\n");
 }
 
 // A right directory removed once the lists have moved into it: its left entries find no
@@ -327,7 +331,7 @@ TEST(Run, AListMoveThatFailsEndsTheRun) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
-    const std::string failure = R + "/d/: No such file or directory";
+    const std::string failure = FailureText(R + "/d/", Codes.noSuchFile);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter(into),
               (std::vector<std::string>{"name x", "counters", "counters", "left " + L + "/d/",

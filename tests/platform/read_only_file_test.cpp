@@ -1,11 +1,9 @@
 #include "platform/IOError.h"
 #include "platform/fs.h"
-#include "platform/path.h"
 #include "tests/support/OpenAt.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -38,7 +36,7 @@ TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
 void ExpectIOError(const IOError& e, int code, const std::string& path) {
     EXPECT_EQ(e.code(), code);
     EXPECT_EQ(e.path(), path);
-    EXPECT_EQ(e.what(), FullPath(path) + ": " + SystemErrorText(code));
+    EXPECT_EQ(e.what(), FailureText(path, code));
 }
 
 TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {
@@ -47,13 +45,13 @@ TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {
     ReadOnlyFile f;
     ASSERT_TRUE(OpenAt(f, t.path("f")));
     char buffer[16384];
-    SetReadFault(2, EIO);
+    SetReadFault(2, Codes.deviceFault);
     EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
     try {
         f.Read(buffer, sizeof buffer);
         ADD_FAILURE() << "the second read did not fail";
     } catch (const IOError& e) {
-        ExpectIOError(e, EIO, t.path("f"));
+        ExpectIOError(e, Codes.deviceFault, t.path("f"));
     }
     // The fault has fired and is gone.
     EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
@@ -64,8 +62,8 @@ TEST(ReadOnlyFile, TheNthReadFailsOnceWhenAFaultIsSet) {
 TEST(ReadOnlyFile, AClearedReadFaultNeverFires) {
     TempTree t;
     t.file("f", "abc");
-    SetReadFault(1, EIO);
-    SetReadFault(0, EIO);
+    SetReadFault(1, Codes.deviceFault);
+    SetReadFault(0, Codes.deviceFault);
     ReadOnlyFile f;
     ASSERT_TRUE(OpenAt(f, t.path("f")));
     char buffer[16];
@@ -79,13 +77,13 @@ TEST(ReadOnlyFile, TheNthCloseFailsOnceAndTheFileIsClosedAnyway) {
     ReadOnlyFile a, b;
     ASSERT_TRUE(OpenAt(a, t.path("a")));
     ASSERT_TRUE(OpenAt(b, t.path("b")));
-    SetCloseFault(2, ENOSPC);
+    SetCloseFault(2, Codes.diskFull);
     EXPECT_NO_THROW(a.Close());
     try {
         b.Close();
         ADD_FAILURE() << "the second close did not fail";
     } catch (const IOError& e) {
-        ExpectIOError(e, ENOSPC, t.path("b"));
+        ExpectIOError(e, Codes.diskFull, t.path("b"));
     }
     EXPECT_FALSE(b.IsOpen());
     EXPECT_NO_THROW(b.Close());
