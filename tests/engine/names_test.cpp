@@ -22,7 +22,7 @@ const NameCase nameCases[] = {
     {"Tab", "a\tb", "a\\011b"},
     {"CarriageReturn", "a\rb", "a\\015b"},
     {"Escape", "\x1b[31mred", "\\033[31mred"},
-    {"Delete", "a\x7f", "a\\177"},
+    {"Delete", "a\x7f", PathSeparator == '\\' ? "a\x7f" : "a\\177"},
     {"NotUtf8", "\xff\xfe\x80", "\xff\xfe\x80"},
     {"Latin1", "caf\xe9", "caf\xe9"},
     {"Utf8", "caf\xc3\xa9", "caf\xc3\xa9"},

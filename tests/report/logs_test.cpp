@@ -94,16 +94,18 @@ TEST_F(LogsTest, ALogThatIsGoneEndsWithIOError) {
 
 // Control bytes and the backslash are escaped, nothing else: every escaped text reads back to one
 // name, so a name holding a backslash and 011 and one holding a tab stay two. Where the backslash
-// is the separator (Windows), no name holds one, and it is written as it is.
+// is the separator (Windows), no name holds one, and it is written as it is; so is DEL there, whose
+// escape would read as a separator and a name.
 TEST(LogText, EscapesControlBytesAndTheBackslashOnly) {
     const std::string backslash = PathSeparator == '\\' ? "\\" : "\\134";
+    const std::string del = PathSeparator == '\\' ? "\x7f" : "\\177";
     const std::pair<std::string, std::string> rows[] = {
         {"plain name.txt", "plain name.txt"},
         {"line\nbreak", "line\\012break"},
         {"cr\rlf", "cr\\015lf"},
         {std::string("nul\0byte", 8), "nul\\000byte"},
         {"\x01\x1f", "\\001\\037"},
-        {"del\x7f", "del\\177"},
+        {"del\x7f", "del" + del},
         {"\x20~", " ~"},
         {"back\\slash\\012", "back" + backslash + "slash" + backslash + "012"},
         {"a\\011b", "a" + backslash + "011b"},
