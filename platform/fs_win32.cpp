@@ -3,6 +3,7 @@
 #include "platform/FaultSeam.h"
 #include "platform/IOError.h"
 #include "platform/path.h"
+#include "platform/path_win32.h"
 #include "platform/utf16.h"
 
 #include <windows.h>
@@ -35,27 +36,12 @@ struct Handle {
     HANDLE h;
 };
 
-// The path as the system takes it: absolute, UTF-16, and with \\?\ in front, so that its length
-// is not limited to MAX_PATH and its names are taken as they are (no trailing dot or blank
-// dropped). A relative path is taken from the current directory, "X:name" from drive X's own.
-// Device names (\\.\) stay as they are.
+// The path as the system takes it: full (FullWidePath), UTF-16, and with \\?\ in front, so
+// that its length is not limited to MAX_PATH and its names are taken as they are (no trailing dot
+// or blank dropped). Device names (\\.\) stay as they are.
 std::wstring SystemPath(const std::string& path) {
-    const std::wstring wide = Utf16(path);
-    if (wide.starts_with(L"\\\\?\\") || wide.empty())
-        return wide;
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n =
-            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0)
-            return wide; // the call that uses it says what is wrong
-        if (n < full.size()) {
-            full.resize(n);
-            break;
-        }
-        full.resize(n);
-    }
-    if (full.starts_with(L"\\\\.\\"))
+    const std::wstring full = FullWidePath(path);
+    if (full.empty() || full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
         return full;
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);

@@ -1,23 +1,67 @@
+#include "platform/path_win32.h"
+
 #include "platform/path.h"
 #include "platform/utf16.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <vector>
 
 const char PathSeparator = '\\';
 
+namespace {
+
+// True for a drive or UNC root ("X:\", "\\server\share\") followed by names, none of them empty,
+// "." or "..": what the system would take as it is, but for its rule of dropping a trailing
+// blank or dot of each name.
+bool IsPlainFullPath(std::wstring_view path) {
+    size_t start = 0;
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
+        start = 3;
+    else if (path.starts_with(L"\\\\") && !path.starts_with(L"\\\\?\\") &&
+             !path.starts_with(L"\\\\.\\"))
+        start = 2;
+    else
+        return false;
+    while (start < path.size()) {
+        const size_t end = std::min(path.find(L'\\', start), path.size());
+        const std::wstring_view name = path.substr(start, end - start);
+        if (name.empty() || name == L"." || name == L"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::wstring FullWidePath(const std::string& path) {
+    std::wstring wide = Utf16(path);
+    if (wide.empty() || wide.starts_with(L"\\\\?\\"))
+        return wide;
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (IsPlainFullPath(wide))
+        return wide;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0)
+            return wide; // the call that uses it says what is wrong
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.resize(n);
+    }
+}
+
 std::string FullPath(const std::string& path) {
-    const std::wstring wide = Utf16(path);
-    std::wstring full(32768, L'\0');
-    const DWORD n =
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n == 0 || n >= full.size())
-        return path;
-    full.resize(n);
-    return Utf8(full);
+    return Utf8(FullWidePath(path));
 }
 
 namespace {

@@ -35,8 +35,11 @@ std::string LogText(const std::string& bytes) {
     text.reserve(bytes.size());
     for (unsigned char c : bytes) {
         // Where the backslash is no separator, a name may hold one: it is escaped too, so that
-        // every escaped name reads back to exactly one name.
-        if (c < 0x20 || c == 0x7F || (c == '\\' && PathSeparator != '\\')) {
+        // every escaped name reads back to exactly one name. Where it is the separator, an escape
+        // would read as one, so DEL, the only control byte a name can hold there, is written as
+        // it is (it breaks no line).
+        const bool backslashSeparates = PathSeparator == '\\';
+        if (c < 0x20 || (!backslashSeparates && (c == 0x7F || c == '\\'))) {
             text += '\\';
             text += static_cast<char>('0' + (c >> 6));
             text += static_cast<char>('0' + ((c >> 3) & 7));

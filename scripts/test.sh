@@ -140,17 +140,31 @@ stage "ThreadSanitizer window tests"
 run_tests tsan-window -R '^app\.|WindowFaults'
 WRAP=()
 
+# wine_starts: true when Wine starts a Windows program here (talvo-bench.exe answers with its
+# usage); else prints what Wine said.
+wine_starts() {
+    local out
+    out="$(timeout 300 "$ROOT/scripts/wine-run.sh" "$(folder windows)/bench/talvo-bench.exe" 2>&1)" || true
+    [[ "$out" == *usage:* ]] && return 0
+    printf '%s\n' "${out:-(nothing: Wine said nothing)}" | tail -n 20
+    return 1
+}
+
 # The Windows program. One Wine prefix for the whole run, made here once; every Windows program
-# below runs in it. A machine where Wine cannot start fails here, saying why.
+# below runs in it. A machine where Wine cannot start fails here, saying why; that check is
+# tried first on a prefix that cannot be made, where it must fail and say so.
 stage "Windows build"
 build windows
+if why="$(WINEPREFIX=/dev/null/wineprefix wine_starts)" || [[ "$why" != *"/dev/null/wineprefix"* ]]; then
+    step "FAILED: the check of Wine does not fail, saying why, where Wine cannot start: $why"
+    exit 1
+fi
 export WINEPREFIX="$(folder windows)/wineprefix" WINEDEBUG=-all TZ=UTC
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
-wine_out="$(timeout 300 "$ROOT/scripts/wine-run.sh" "$(folder windows)/bench/talvo-bench.exe" 2>&1)" || true
-if [[ "$wine_out" != *usage:* ]]; then # the program's own answer to no arguments
+if ! why="$(wine_starts)"; then
     step "FAILED: Wine cannot start a Windows program on this machine:"
-    printf '%s\n' "$wine_out" | tail -n 20
+    printf '%s\n' "$why"
     exit 1
 fi
 stage "Windows tests under Wine"

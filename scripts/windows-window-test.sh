@@ -2,8 +2,11 @@
 # The Windows program's window under Wine on a virtual screen, driven as a user drives it: both
 # lists moved by double-clicks, FULL COMPARE clicked, the window closed with Alt+F4. Its two logs
 # must hold, byte for byte, what the Linux engine (talvo-bench) writes for the same trees once
-# "/" reads as "\" and the lines are taken in name order, as Wine lists a directory. Keeps a
-# screenshot of the window after the run. Then the installer: run silently, the installed
+# "/" reads as "\" (and a Linux path as Wine's Z: one) and the Linux lines are put in the order a
+# walk over name-ordered listings writes them, as Wine lists a directory in name order. A left
+# file that no comparison can open is a FIFO for Linux and, for Windows, a file that another
+# program (the tests' lock holder) holds open without sharing. Keeps a screenshot of the window
+# after the run. Then the installer: run silently, the installed
 # program started and closed, the uninstaller run, nothing left behind.
 #
 #   scripts/windows-window-test.sh BUILD_WINDOWS LINUX_TALVO_BENCH SCREENSHOT.png
@@ -26,7 +29,9 @@ fail() {
 
 WORK="$(mktemp -d /tmp/talvo-window-XXXXXX)"
 XVFB_PID=""
+holder_pid=""
 cleanup() {
+    [[ -n "$holder_pid" ]] && kill "$holder_pid" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
@@ -62,6 +67,8 @@ printf 'deeper' >"$R/docs/old/report.odt"
 printf 'ü' >"$L/ünïcødé 日本/ñ.txt"
 printf 'p' >"$L/photos/a b.jpg"
 printf 'p' >"$R/photos/a b.jpg"
+mkfifo "$L/locked.db"
+: >"$R/locked.db"
 find "$L" "$R" -exec touch -d '2020-06-01 12:00:00' {} +
 touch -d '2021-01-01 00:00:00' "$L/newer.txt"
 touch -d '2019-01-01 00:00:00' "$R/photos"
@@ -69,6 +76,22 @@ touch -d '2019-01-01 00:00:00' "$R/photos"
 # ---- the Linux run of the same trees ----
 "$LINUX_BENCH" "$L" "$R" "$WORK/linux.log" "$WORK/linux.err" >/dev/null ||
     fail "talvo-bench on Linux"
+
+# For Windows the FIFO becomes an empty file like it, held by another program without sharing.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+rm "$L/locked.db"
+: >"$L/locked.db"
+touch -d '2020-06-01 12:00:00' "$L/locked.db" "$L"
+# hold +|- FILE: asks the lock holder to hold FILE or to let it go; fails unless it did.
+hold() {
+    local answer
+    printf '%s%s\n' "$1" "$(windows_path "$2")" >&"${HOLDER[1]}"
+    read -r -t 60 answer <&"${HOLDER[0]}" || answer="no answer"
+    [[ "$answer" == 0 ]] || fail "the lock holder, asked $1 for $2, answered: $answer"
+}
+coproc HOLDER { exec "$WINE_RUN" "$WINBUILD/tests/talvo-lock-holder.exe"; }
+holder_pid=$HOLDER_PID # bash forgets HOLDER_PID once the holder has ended
+hold + "$L/locked.db"
 
 # ---- the window ----
 USER_DIR="$WINEPREFIX/drive_c/users/$(whoami)"
@@ -117,19 +140,40 @@ eval "$geometry"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$SHOT"
 close_window
 
+hold - "$L/locked.db"
+eval "exec ${HOLDER[1]}>&-" # its input ends: the holder ends, before the installer waits for Wine
+for _ in $(seq 50); do
+    kill -0 "$holder_pid" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$holder_pid" 2>/dev/null && fail "the lock holder did not end with its input"
+holder_pid=""
+
 # ---- the logs, Windows against Linux ----
-as_windows() { sed 's|/|\\|g' "$1" | LC_ALL=C sort; }
-LC_ALL=C sort "$DESKTOP/talvo.log" >"$WORK/windows.log.sorted" 2>/dev/null ||
-    fail "the window wrote no result log in $DESKTOP"
-as_windows "$WORK/linux.log" >"$WORK/linux.log.sorted"
-if ! cmp -s "$WORK/windows.log.sorted" "$WORK/linux.log.sorted"; then
-    diff "$WORK/linux.log.sorted" "$WORK/windows.log.sorted" | cat -A >&2 || true
+# in_name_order: the lines of a result log in the order a walk over listings in name order
+# writes them: by path, name by name, each directory's own line after the lines of its contents.
+in_name_order() {
+    LC_ALL=C awk '{ key = substr($0, 6); sub(/\r$/, "", key); gsub(/[\\\/]/, "\001", key);
+                    if (key ~ /\001$/) key = key "\377"; print key "\t" $0 }' |
+        LC_ALL=C sort -t "$(printf '\t')" -k1,1 | cut -f2-
+}
+[[ -f "$DESKTOP/talvo.log" ]] || fail "the window wrote no result log in $DESKTOP"
+sed 's|/|\\|g' "$WORK/linux.log" | in_name_order >"$WORK/linux.log.windows"
+if ! cmp -s "$DESKTOP/talvo.log" "$WORK/linux.log.windows"; then
+    diff "$WORK/linux.log.windows" "$DESKTOP/talvo.log" | cat -A >&2 || true
     fail "the result logs differ (- Linux, + Windows)"
 fi
-[[ -f "$DESKTOP/talvo.err" && ! -s "$DESKTOP/talvo.err" && ! -s "$WORK/linux.err" ]] ||
-    fail "the error logs differ"
-[[ $(wc -l <"$WORK/linux.log") -ge 8 ]] || fail "the trees gave too few lines to compare"
-echo "Window under Wine: $(wc -l <"$DESKTOP/talvo.log") result lines, as on Linux; screenshot $SHOT"
+sed "s|^I/O Error reading \(.*\)|\1|" "$WORK/linux.err" | while IFS= read -r path; do
+    printf 'I/O Error reading %s\n' "$(windows_path "${path%$'\r'}")" | sed 's/$/\r/'
+done >"$WORK/linux.err.windows"
+if ! cmp -s "$DESKTOP/talvo.err" "$WORK/linux.err.windows"; then
+    diff "$WORK/linux.err.windows" "$DESKTOP/talvo.err" | cat -A >&2 || true
+    fail "the error logs differ (- Linux, + Windows)"
+fi
+[[ $(wc -l <"$WORK/linux.log") -ge 9 && $(wc -l <"$WORK/linux.err") -eq 1 ]] ||
+    fail "the trees gave too few lines to compare"
+echo "Window under Wine: $(wc -l <"$DESKTOP/talvo.log") result lines and" \
+    "$(wc -l <"$DESKTOP/talvo.err") error line, as on Linux; screenshot $SHOT"
 
 # ---- the installer ----
 SETUP="$(ls "$WINBUILD"/talvo-*-setup.exe)"

@@ -11,11 +11,13 @@ constexpr time_t T = TempTree::DefaultTime;
 constexpr time_t In2043 = 2316772800; // 2043-06-01 12:00:00 UTC
 constexpr time_t In2044 = 2348395200; // 2044-06-01 12:00:00 UTC: bit 31 of the packed time set
 
-// What one side of the pair is. A FIFO and a dangling link both list as non-directories but
-// cannot be opened as files; the link's listed size is the length of its target.
+// What one side of the pair is. A FIFO and an unopenable entry both list as non-directories but
+// cannot be opened as files; the unopenable one lists with the size of its bytes (on POSIX a
+// dangling link whose target they name, on Windows a file of them held locked by another
+// program: TempTree::unopenable).
 struct Side {
-    enum Kind { File, Fifo, DanglingLink } kind = File;
-    std::string bytes; // the contents, or the link's target
+    enum Kind { File, Fifo, Unopenable } kind = File;
+    std::string bytes; // the contents, or what the unopenable entry lists the size of
     time_t time = T;
 };
 
@@ -25,8 +27,8 @@ Side File(std::string bytes, time_t time = T) {
 Side Fifo() {
     return {Side::Fifo, "", T};
 }
-Side DanglingLink(std::string target, time_t time = T) {
-    return {Side::DanglingLink, std::move(target), time};
+Side Unopenable(std::string bytes, time_t time = T) {
+    return {Side::Unopenable, std::move(bytes), time};
 }
 
 void Make(TempTree& tree, const std::string& name, const Side& side) {
@@ -37,9 +39,8 @@ void Make(TempTree& tree, const std::string& name, const Side& side) {
     case Side::Fifo:
         tree.fifo(name);
         break;
-    case Side::DanglingLink:
-        tree.symlink(name, side.bytes);
-        tree.setTime(name, side.time);
+    case Side::Unopenable:
+        tree.unopenable(name, side.bytes, side.time);
         break;
     }
 }
@@ -112,16 +113,16 @@ const PairCase pairCases[] = {
      "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"BothOpensFail", Fifo(), Fifo(), false, "IOerr./f\r\n", L_ERR + R_ERR,
      "FilesDone=1 DirsDone=1 IOErrors=1"},
-    {"LeftOpenFailsAndItsTimeBitIsDropped", DanglingLink("abcde", T + 2), File("12345"), false,
+    {"LeftOpenFailsAndItsTimeBitIsDropped", Unopenable("abcde", T + 2), File("12345"), false,
      "IOerr./f\r\n", L_ERR, "FilesDone=1 BytesDone=5 DirsDone=1 IOErrors=1"},
-    {"RightOpenFails", File("12345"), DanglingLink("abcde"), false, "IOerr./f\r\n", R_ERR,
+    {"RightOpenFails", File("12345"), Unopenable("abcde"), false, "IOerr./f\r\n", R_ERR,
      "FilesDone=1 BytesDone=5 DirsDone=1 IOErrors=1"},
-    {"QuickStillOpensBothFiles", DanglingLink("abcde"), File("12345"), true, "IOerr./f\r\n", L_ERR,
+    {"QuickStillOpensBothFiles", Unopenable("abcde"), File("12345"), true, "IOerr./f\r\n", L_ERR,
      "FilesDone=1 BytesDone=5 DirsDone=1 IOErrors=1"},
-    {"QuickRightOpenFails", File("12345"), DanglingLink("abcde"), true, "IOerr./f\r\n", R_ERR,
+    {"QuickRightOpenFails", File("12345"), Unopenable("abcde"), true, "IOerr./f\r\n", R_ERR,
      "FilesDone=1 BytesDone=5 DirsDone=1 IOErrors=1"},
-    // Were the link opened, it would fail: a pair of other sizes is never opened.
-    {"SizesDifferNeitherIsOpened", DanglingLink("abcdef"), File("12345"), false, ">    ./f\r\n", "",
+    // Were the unopenable entry opened, it would fail: a pair of other sizes is never opened.
+    {"SizesDifferNeitherIsOpened", Unopenable("abcdef"), File("12345"), false, ">    ./f\r\n", "",
      "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
 };
 
@@ -186,7 +187,7 @@ const PassCase passCases[] = {
     {"SizesDiffer", File("hello!"), File("hello"), false, {"counters", "gauge 100"}},
     // The failed open shows the counters with the left size done, then the pair is counted.
     {"LeftCannotBeOpened",
-     DanglingLink("abcde"),
+     Unopenable("abcde"),
      File("12345"),
      false,
      {"counters", "counters", "gauge 100"}},
@@ -277,7 +278,7 @@ TEST(Compare, ATreeAgainstItself) {
 
 // Sizes beyond 2 GiB count exactly: a missing file and a quick pair, both sparse.
 TEST(Compare, SizesBeyondTwoGibibytesCountExactly) {
-    constexpr off_t Size = 3LL << 30;
+    constexpr long long Size = 3LL << 30;
     RunCase c;
     for (auto [tree, name] :
          {std::pair{&c.left, "missing"}, std::pair{&c.left, "pair"}, std::pair{&c.right, "pair"}}) {

@@ -5,6 +5,7 @@
 #include "tests/support/DeepChain.h"
 #include "tests/support/Listed.h"
 #include "tests/support/SnapshotWindow.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/Unprivileged.h"
 
@@ -45,6 +46,7 @@ struct TotalsRow {
     const char* what;
     std::function<void(TempTree&)> build;
     int64_t files, bytes, dirs;
+    bool links = false; // made only where links can be made
 };
 
 const TotalsRow TotalsRows[] = {
@@ -83,7 +85,7 @@ const TotalsRow TotalsRows[] = {
          t.dir("sub");
          t.symlink("sub/loop", t.root());
      },
-     1, 1, 3},
+     1, 1, 3, true},
     {"links counted as what they lead to; a FIFO as a file of no bytes",
      [](TempTree& t) {
          t.dir("real");
@@ -93,7 +95,13 @@ const TotalsRow TotalsRows[] = {
          t.symlink("dangling", "nowhere");
          t.fifo("pipe");
      },
-     5, 4 + 4 + 4 + 7, 3},
+     5, 4 + 4 + 4 + 7, 3, true},
+    {"entries that cannot be opened count as the files they list as",
+     [](TempTree& t) {
+         t.fifo("pipe");
+         t.unopenable("held", "abc");
+     },
+     2, 3, 1},
     {"sizes beyond 32 bits add up exactly",
      [](TempTree& t) {
          for (const char* name : {"big1", "big2"})
@@ -105,6 +113,8 @@ const TotalsRow TotalsRows[] = {
 TEST(CountTree, Totals) {
     RecordingWindow window;
     for (const TotalsRow& row : TotalsRows) {
+        if (row.links && !LinksCanBeMade())
+            continue;
         TempTree t;
         row.build(t);
         ZeroTotals();
@@ -264,13 +274,14 @@ TEST(CountTree, TotalsMatchWhatAFullRunDoes) {
         t->dir("sub/deeper");
         t->file("sub/deeper/z", "z");
         t->dir("empty");
-        t->symlink("sub/loop", t->root()); // a cycle: listed as empty by both passes
+        if (LinksCanBeMade())
+            t->symlink("sub/loop", t->root()); // a cycle: listed as empty by both passes
         t->setTime("sub", TempTree::DefaultTime);
         t->setTime("", TempTree::DefaultTime);
     }
     RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
     EXPECT_EQ(RunToEnd(window, left.root(), right.root(), {.countFirst = true}).completions, 1);
-    EXPECT_EQ(TotalsText(), Totals(5, 5 + 16384 * 3 + 2, 5));
+    EXPECT_EQ(TotalsText(), Totals(5, 5 + 16384 * 3 + 2, LinksCanBeMade() ? 5 : 4));
     EXPECT_EQ(RunState.TotalFiles, RunState.FilesDone) << CountersText();
     EXPECT_EQ(RunState.TotalBytes, RunState.BytesDone) << CountersText();
     EXPECT_EQ(RunState.TotalDirs, RunState.DirsDone) << CountersText();

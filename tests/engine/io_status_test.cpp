@@ -46,9 +46,10 @@ TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
     right.fifo("pipe");
     StatusWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
     EXPECT_EQ(RunToEnd(window, left.root(), right.root()).completions, 1);
-    EXPECT_EQ(logs.read("talvo.err"), "I/O Error reading " + left.path("pipe") +
-                                          "\r\nI/O Error reading " + right.path("pipe") + "\r\n");
-    EXPECT_EQ(logs.read("talvo.log"), "IOerr./pipe\r\n");
+    EXPECT_EQ(AsWritten(logs.read("talvo.err")), "I/O Error reading " + left.path("pipe") +
+                                                     "\r\nI/O Error reading " + right.path("pipe") +
+                                                     "\r\n");
+    EXPECT_EQ(AsWritten(logs.read("talvo.log")), "IOerr./pipe\r\n");
 
     // Before the first error line every status is OK, from the first counters after it on
     // every one is I/O Error.

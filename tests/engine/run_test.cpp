@@ -1,12 +1,11 @@
-// How a run starts, ends and fails: logs that cannot be created, a read or a
-// close that fails, logs that go away or change name while the run goes on, and
-// runs one after another.
+// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails,
+// logs that go away or change name while the run goes on, and runs one after another.
 
 #include "engine/Run.h"
 #include "platform/IOError.h"
 #include "tests/support/RunCase.h"
+#include "tests/support/System.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +20,7 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A pair of equal three-block files inside d, whose times would give d a line
-// of its own.
+// A pair of equal three-block files inside d, whose times would give d a line of its own.
 void BuildLongPairInD(RunCase& c) {
     c.left.dir("d", T + 2);
     c.left.file("d/big", std::string(3 * Block, 'a'));
@@ -40,33 +38,34 @@ struct ReadFaultCase {
     std::vector<std::string> events; // after "name big"
 };
 
-// The failure as it is shown: the file's full path, then the system's words.
-const std::string LeftEIO = "{L}/d/big: Input/output error";
-const std::string RightEIO = "{R}/d/big: Input/output error";
-
+// {LF} and {RF} stand for the failure of the left or the right d/big as it is shown.
 const ReadFaultCase readFaultCases[] = {
-    {"LeftReadOfTheFirstPass", Side::Left, 0, 0, {"error " + LeftEIO}},
-    {"RightReadOfTheFirstPass", Side::Right, 0, 0, {"error " + RightEIO}},
-    {"LeftReadOfTheSecondPass", Side::Left, 1, Block, {"counters", "error " + LeftEIO}},
-    {"RightReadOfTheSecondPass", Side::Right, 1, Block, {"counters", "error " + RightEIO}},
-    {"RightReadOfTheLastBlock",
-     Side::Right,
-     2,
-     2 * Block,
-     {"counters", "counters", "error " + RightEIO}},
+    {"LeftReadOfTheFirstPass", Side::Left, 0, 0, {"error {LF}"}},
+    {"RightReadOfTheFirstPass", Side::Right, 0, 0, {"error {RF}"}},
+    {"LeftReadOfTheSecondPass", Side::Left, 1, Block, {"counters", "error {LF}"}},
+    {"RightReadOfTheSecondPass", Side::Right, 1, Block, {"counters", "error {RF}"}},
+    {"RightReadOfTheLastBlock", Side::Right, 2, 2 * Block, {"counters", "counters", "error {RF}"}},
 };
 
+// The failure of d/big in tree as it is shown: the file's full path, then the system's words.
+std::string BigFails(const TempTree& tree) {
+    return FailureText(tree.path("d/big"), Codes.deviceFault);
+}
+
 std::vector<std::string> Expanded(const RunCase& c, std::vector<std::string> texts) {
-    for (std::string& text : texts)
-        text = c.Expand(text);
+    for (std::string& text : texts) {
+        if (size_t at = text.find("{LF}"); at != std::string::npos)
+            text.replace(at, 4, BigFails(c.left));
+        if (size_t at = text.find("{RF}"); at != std::string::npos)
+            text.replace(at, 4, BigFails(c.right));
+    }
     return texts;
 }
 
 class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
 
-// The failure ends the run at once: the pair is not counted, d gets no line,
-// the failure is shown, the run still completes once, and both files are
-// closed.
+// The failure ends the run at once: the pair is not counted, d gets no line, the failure is
+// shown, the run still completes once, and both files are closed.
 TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     const ReadFaultCase& rc = GetParam();
     RunCase c;
@@ -74,7 +73,7 @@ TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
     int descriptors = OpenDescriptors();
     int threads = ThreadsInProcess();
     SetReadFault((rc.side == Side::Left ? c.left : c.right).path("d/big"),
-                 static_cast<uint64_t>(rc.block) * Block, EIO);
+                 static_cast<uint64_t>(rc.block) * Block, Codes.deviceFault);
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, Expanded(c, {rc.events.back().substr(6)}));
@@ -93,15 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Run, ReadFault, testing::ValuesIn(readFaultCases),
 
 class CloseFault : public testing::TestWithParam<Side> {};
 
-// A failed close of either file, after the whole pair was read, ends the run
-// the same way.
+// A failed close of either file, after the whole pair was read, ends the run the same way.
 TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
-    SetCloseFault((GetParam() == Side::Left ? c.left : c.right).path("d/big"), EIO);
+    SetCloseFault((GetParam() == Side::Left ? c.left : c.right).path("d/big"), Codes.deviceFault);
     RunResult outcome = c.Run();
-    const std::string failure = c.Expand(GetParam() == Side::Left ? LeftEIO : RightEIO);
+    const std::string failure = BigFails(GetParam() == Side::Left ? c.left : c.right);
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name big"),
@@ -122,30 +120,28 @@ struct StartFailureCase {
     const char* name;
     const char* logName; // in the logs folder; "" stays empty
     const char* errName;
-    const char* description;
-    const char* logAfter; // what talvo.log and talvo.err hold afterwards; each
-                          // held "old" before
+    bool errFails; // the error log fails, not the result log
+    int code;
+    const char* logAfter; // what talvo.log and talvo.err hold afterwards; each held "old" before
     const char* errAfter;
 };
 
 const StartFailureCase startFailureCases[] = {
-    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", "{log}: No such file or directory",
-     "old", "old"},
-    {"ResultLogIsADirectory", "folder", "talvo.err", "{log}: Is a directory", "old", "old"},
-    {"ResultLogNameEmpty", "", "talvo.err", "(an empty name): No such file or directory", "old",
+    {"ResultLogFolderMissing", "none/talvo.log", "talvo.err", false, Codes.noSuchFolder, "old",
      "old"},
-    // A FIFO that no program reads fails at once instead of freezing the start.
-    {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", "{log}: No such device or address",
-     "old", "old"},
-    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err",
-     "{err}: No such file or directory", "", "old"},
+    {"ResultLogIsADirectory", "folder", "talvo.err", false, Codes.isAFolder, "old", "old"},
+    {"ResultLogNameEmpty", "", "talvo.err", false, Codes.noSuchFolder, "old", "old"},
+    // A FIFO that no program reads (on Windows a file another program holds locked) fails at
+    // once instead of freezing the start.
+    {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", false, Codes.heldOpen, "old", "old"},
+    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", true, Codes.noSuchFolder, "",
+     "old"},
 };
 
 class StartFailure : public testing::TestWithParam<StartFailureCase> {};
 
-// A log that cannot be created makes StartRun throw before any worker exists;
-// the result log is created first, and the error log is not touched when that
-// fails.
+// A log that cannot be created makes StartRun throw before any worker exists; the result log is
+// created first, and the error log is not touched when that fails.
 TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     const StartFailureCase& sc = GetParam();
     RunCase c;
@@ -167,11 +163,9 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
                       [&](TThread&) { ++completions; });
         ADD_FAILURE() << "StartRun did not throw";
     } catch (const IOError& e) {
-        std::string description = sc.description;
-        for (auto [from, to] : {std::pair{"{log}", sc.logName}, std::pair{"{err}", sc.errName}})
-            if (size_t at = description.find(from); at != std::string::npos)
-                description.replace(at, 5, c.logs.path(to));
-        EXPECT_EQ(e.what(), description);
+        const std::string failing = name(sc.errFails ? sc.errName : sc.logName);
+        EXPECT_EQ(e.what(), failing.empty() ? "(an empty name): " + SystemErrorText(sc.code)
+                                            : FailureText(failing, sc.code));
     }
     EXPECT_FALSE(runs.HoldsWorker());
     EXPECT_FALSE(runs.Active());
@@ -185,8 +179,8 @@ TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
 INSTANTIATE_TEST_SUITE_P(Run, StartFailure, testing::ValuesIn(startFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A directory without a name would be taken as the root of the file system: the
-// start is refused before anything changes, the logs included.
+// A directory without a name would be taken as the root of the file system: the start is refused
+// before anything changes, the logs included.
 TEST(Run, ADirectoryWithoutANameIsRefused) {
     RunCase c;
     Write(c.logs.path("talvo.log"), "old");
@@ -215,8 +209,8 @@ TEST(Run, ADirectoryWithoutANameIsRefused) {
     }
 }
 
-// The second run starts from zero and empty logs; the I/O status stays set once
-// an error line has been written.
+// The second run starts from zero and empty logs; the I/O status stays set once an error line
+// has been written.
 TEST(Run, TwoRunsInARow) {
     RunCase first;
     first.left.fifo("p");
@@ -239,8 +233,7 @@ TEST(Run, TwoRunsInARow) {
     EXPECT_TRUE(first.window.ioError) << "the status box still shows the I/O error";
 }
 
-// Both boxes naming one file: it holds the result and the error lines in the
-// order written.
+// Both boxes naming one file: it holds the result and the error lines in the order written.
 TEST(Run, BothLogsInOneFile) {
     RunCase c;
     c.left.fifo("p");
@@ -248,14 +241,13 @@ TEST(Run, BothLogsInOneFile) {
     Write(c.logs.path("one.log"), "old");
     c.window.setLogNames(c.logs.path("one.log"), c.logs.path("one.log"));
     c.Run();
-    EXPECT_EQ(c.logs.read("one.log"), c.Expand("I/O Error reading {L}/p\r\n"
-                                               "I/O Error reading {R}/p\r\n"
-                                               "IOerr./p\r\n"));
+    EXPECT_EQ(AsWritten(c.logs.read("one.log")), c.Expand("I/O Error reading {L}/p\r\n"
+                                                          "I/O Error reading {R}/p\r\n"
+                                                          "IOerr./p\r\n"));
 }
 
-// The names are taken anew for every line: a result log deleted, or a box
-// changed to a file that does not exist, fails the next line, which ends the
-// run; nothing is created.
+// The names are taken anew for every line: a result log deleted, or a box changed to a file
+// that does not exist, fails the next line, which ends the run; nothing is created.
 struct GoneLogCase {
     const char* name;
     std::function<void(RunCase& c)> act; // at the name of the file whose line comes next
@@ -283,7 +275,7 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
             gc.act(c);
     };
     RunResult outcome = c.Run();
-    const std::string failure = c.logs.path(gc.gone) + ": No such file or directory";
+    const std::string failure = FailureText(c.logs.path(gc.gone), Codes.noSuchFile);
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter("name x"), (std::vector<std::string>{"counters", "error " + failure}));
@@ -293,8 +285,7 @@ TEST_P(GoneLog, TheNextLineEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(Run, GoneLog, testing::ValuesIn(goneLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An error log deleted during the run: the status is recorded before the line
-// fails.
+// An error log deleted during the run: the status is recorded before the line fails.
 TEST(Run, ErrorLogDeletedDuringTheRun) {
     RunCase c;
     c.left.fifo("p");
@@ -306,15 +297,14 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
     RunState.LastIOStatus = 0;
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors,
-              std::vector<std::string>{c.logs.path("talvo.err") + ": No such file or directory"});
+              std::vector<std::string>{FailureText(c.logs.path("talvo.err"), Codes.noSuchFile)});
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
 }
 
-// The Log File box changed during the run to another existing file: later lines
-// are appended to it after what it held, earlier lines stay where they were
-// written.
+// The Log File box changed during the run to another existing file: later lines are appended
+// to it after what it held, earlier lines stay where they were written.
 TEST(Run, LogFileBoxChangedToAnotherFile) {
     RunCase c;
     c.left.dir("d", T + 2);
@@ -329,12 +319,12 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
-    EXPECT_EQ(c.logs.read("other.log"), "before\r\n  N  ./d/\r\n");
+    EXPECT_EQ(AsWritten(c.logs.read("other.log")), "before\r\n  N  ./d/\r\n");
 }
 
-// A right directory removed once the lists have moved into it: its left entries
-// find no partner, and moving the lists back out fails, which ends the run
-// before the directory's line; the left list has moved first.
+// A right directory removed once the lists have moved into it: its left entries find no
+// partner, and moving the lists back out fails, which ends the run before the directory's line;
+// the left list has moved first.
 TEST(Run, AListMoveThatFailsEndsTheRun) {
     RunCase c;
     c.left.dir("d", T + 2);
@@ -348,7 +338,7 @@ TEST(Run, AListMoveThatFailsEndsTheRun) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
-    const std::string failure = R + "/d/: No such file or directory";
+    const std::string failure = FailureText(R + "/d/", Codes.noSuchFile);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
     EXPECT_EQ(c.EventsAfter(into),
               (std::vector<std::string>{"name x", "counters", "counters", "left " + L + "/d/",

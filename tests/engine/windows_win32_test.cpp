@@ -21,21 +21,17 @@ TEST(Windows, RelativePathsUseTheBackslash) {
 
 TEST(Windows, AFileLockedByAnotherProgramIsAnIOErrorWithItsErrorLine) {
     RunCase c;
-    c.left.file("locked", "abc");
+    // Held by another program without sharing: every other open fails with a sharing violation.
+    c.left.unopenable("locked", "abc");
     c.right.file("locked", "abc");
     c.left.file("shared", "xyz");
     c.right.file("shared", "xyz");
-    // Held without sharing: every other open fails with a sharing violation.
-    HANDLE locked = CreateFileW(Utf16(c.left.path("locked")).c_str(), GENERIC_READ, 0, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     // Held for writing with sharing: a comparison still reads it.
     HANDLE shared = CreateFileW(Utf16(c.left.path("shared")).c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(shared, INVALID_HANDLE_VALUE);
     c.Run();
-    CloseHandle(locked);
     CloseHandle(shared);
     EXPECT_EQ(c.Log(), Line("IOerr./locked"));
     EXPECT_EQ(c.Err(), c.LeftErrorLine("locked"));

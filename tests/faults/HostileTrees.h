@@ -1,22 +1,20 @@
 #pragma once
 
-// Trees with entries that TempTree cannot make: sockets, chains deeper than the kernel's path
-// limit, trees owned by another user.
+// Trees with entries that TempTree cannot make: sockets, chains deeper than the system's path
+// limit. One source per system.
 
 #include "tests/support/RunCase.h"
 
-#include <functional>
 #include <string>
-#include <sys/types.h>
 
 // The resident memory of this process in KiB.
 long ResidentKiB();
 
-// Creates entries with the full power of the kernel's calls, for what TempTree cannot name.
+// A socket bound to path. Throws on Windows, whose folders hold none.
 void MakeSocket(const std::string& path);
-// A chain of `levels` directories named `name` below root, each holding a file "f" ("x"), with
-// `bottom` called on the deepest one's descriptor. Built by descriptor, as its paths may be longer
-// than the kernel takes; every time is set to TempTree::DefaultTime.
-void MakeDeepChain(const std::string& root, int levels, const std::string& name,
-                   const std::function<void(int dirFd)>& bottom);
-void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes);
+
+// A chain of `levels` directories named `name` below the root of each tree of c, each level
+// holding an equal file "f" ("x"), the deepest a pair "bottom" that differs, a file "only-left"
+// on the left and a pair "pipe" that cannot be opened (TempTree::fifo's). Built level by level,
+// as its paths may be longer than the system takes whole; every time is TempTree::DefaultTime.
+void MakeDeepPair(RunCase& c, int levels, const std::string& name);

@@ -3,7 +3,9 @@
 // unprivileged user, a log on a full disk, a file changed under the run, a read failed by
 // strace), runs the real engine, and states what the logs hold byte for byte (lines in any
 // order, since entries come in the file system's order), the counters that are not 0, and the
-// failure shown ("" when the run completes). Every run must deliver exactly one completion.
+// failure shown (none when the run completes). Every run must deliver exactly one completion.
+// The same table runs on Windows, where a file held locked by another program stands in for a
+// FIFO (TempTree::fifo); the rows Windows cannot make are named in tests/CMakeLists.txt.
 
 #include "engine/ReadAhead.h"
 #include "engine/Run.h"
@@ -11,13 +13,13 @@
 #include "platform/thread.h"
 #include "tests/faults/FaultRunners.h"
 #include "tests/support/NamedRows.h"
+#include "tests/support/System.h"
 
-#include <cstdio>
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,13 @@ constexpr time_t T = TempTree::DefaultTime;
 constexpr long long FiveGiB = 5LL << 30;
 
 enum class Runner { Engine, Unprivileged, BenchUnderStrace };
+
+// A failure shown in the error box: what failed (with RunCase::Expand's placeholders) and the
+// system's code; it reads as FailureText says.
+struct Shown {
+    std::string path;
+    int code = 0;
+};
 
 struct FaultRow {
     const char* name;
@@ -35,7 +44,7 @@ struct FaultRow {
     std::optional<std::string> resultLog = "";      // nullopt: only whole lines are checked
     std::optional<std::string> errorLog = "";       //
     std::optional<std::string> counters = "";       // the counters that are not 0
-    std::string failure = "";                       // the description shown; "" completes
+    Shown failure = {};                             // the failure shown; none: the run completes
     void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
     int completions = 1;                            // 0 for a start that fails
 };
@@ -84,6 +93,7 @@ template <class Act> void On(RunCase& c, const std::string& prefix, int n, Act a
 }
 
 const std::string Name90(90, 'd');
+const std::string Name10(10, 'd');
 
 std::string Deep(int levels, const std::string& name) {
     std::string path;
@@ -92,18 +102,46 @@ std::string Deep(int levels, const std::string& name) {
     return path;
 }
 
-// A deep chain on both sides whose bottom holds a pair that differs, a file only on the left and
-// a FIFO pair; every level holds an equal file "f".
-void DeepPair(RunCase& c, int levels, const std::string& name) {
-    MakeDeepChain(c.left.root(), levels, name, [](int fd) {
-        MakeFileAt(fd, "bottom", "left");
-        MakeFileAt(fd, "only-left", "ol");
-        mkfifoat(fd, "pipe", 0644);
-    });
-    MakeDeepChain(c.right.root(), levels, name, [](int fd) {
-        MakeFileAt(fd, "bottom", "rite");
-        mkfifoat(fd, "pipe", 0644);
-    });
+// What the logs of MakeDeepPair's trees hold: the lines of the pairs at the bottom.
+std::string DeepPairLog(int levels, const std::string& name) {
+    const std::string bottom = "./" + Deep(levels, name);
+    return Line("<>   " + bottom + "bottom") + Line("!    " + bottom + "only-left") +
+           Line("IOerr" + bottom + "pipe");
+}
+std::string DeepPairErrors(int levels, const std::string& name) {
+    const std::string pipe = Deep(levels, name) + "pipe";
+    return Line("I/O Error reading {L}/" + pipe) + Line("I/O Error reading {R}/" + pipe);
+}
+
+// Names that are hard to write in a log line, each with how the log writes it. Each system makes
+// those its folders can hold.
+const std::pair<std::string, std::string> OddNames[] = {
+    {"new\nline", "new\\012line"},
+    {"car\rriage", "car\\015riage"},
+    {"tab\there", "tab\\011here"},
+    {"esc\033ape", "esc\\033ape"},
+    {"bad\xff\xfeutf8", "bad\xff\xfeutf8"},
+    {"star*", "star*"},
+    {"what?", "what?"},
+    {"-dash", "-dash"},
+    {"back\\slash", "back\\134slash"},
+    {std::string(255, 'n'), std::string(255, 'n')},
+};
+
+std::string OddNamesLog() {
+    std::string log;
+    for (const auto& [name, written] : OddNames)
+        if (SystemTakesName(name))
+            log += Line("!    ./" + written);
+    return log;
+}
+
+std::string OddNamesCounters() {
+    int n = 0;
+    for (const auto& [name, written] : OddNames)
+        n += SystemTakesName(name) ? 1 : 0;
+    const std::string files = std::to_string(n);
+    return "FilesDone=" + files + " BytesDone=" + files + " DirsDone=1 FilesNotFound=" + files;
 }
 
 // Descriptors never grow with the depth: at most the walk's held directories, two files, the logs,
@@ -334,7 +372,7 @@ const FaultRow Rows[] = {
              c.left.dir("d"), c.right.dir("d"), c.left.file("d/a", "1"), c.left.file("d/b", "1");
              c.left.dir("e"), c.right.dir("e"), c.left.file("e/f", "1");
          },
-     .fault = [](RunCase& c) { SetListingFault(c.left.path("d") + "/", 0, EIO); },
+     .fault = [](RunCase& c) { SetListingFault(c.left.walkPath("d"), 0, Codes.deviceFault); },
      .resultLog = Line("!    ./e/f"),
      .errorLog = Line("I/O Error reading {L}/d/"),
      .counters = "FilesDone=1 BytesDone=1 DirsDone=3 FilesNotFound=1 IOErrors=1"},
@@ -345,23 +383,31 @@ const FaultRow Rows[] = {
              On(c, "name p", 1, [](RunCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
          },
      .runner = Runner::Unprivileged,
-     .failure = "{G}/talvo.err: Permission denied"},
+     .failure = {"{G}/talvo.err", Codes.accessDenied}},
 
     // --- Names: one log line each, control bytes escaped, the rest byte for byte ---
     {.name = "OddNames",
      .build =
          [](RunCase& c) {
-             for (const char* name : {"new\nline", "car\rriage", "tab\there", "esc\033ape",
-                                      "bad\xff\xfeutf8", "star*", "what?", "-dash", "back\\slash"})
-                 c.left.file(name, "x");
-             c.left.file(std::string(255, 'n'), "x");
+             for (const auto& [name, written] : OddNames)
+                 if (SystemTakesName(name))
+                     c.left.file(name, "x");
          },
-     .resultLog = Line("!    ./new\\012line") + Line("!    ./car\\015riage") +
-                  Line("!    ./tab\\011here") + Line("!    ./esc\\033ape") +
-                  Line("!    ./bad\xff\xfeutf8") + Line("!    ./star*") + Line("!    ./what?") +
-                  Line("!    ./-dash") + Line("!    ./back\\134slash") +
-                  Line("!    ./" + std::string(255, 'n')),
-     .counters = "FilesDone=10 BytesDone=10 DirsDone=1 FilesNotFound=10"},
+     .resultLog = OddNamesLog(),
+     .counters = OddNamesCounters()},
+    // Names that Windows' calls would cut (a trailing blank or dot) or take as a device ("CON")
+    // unless the path is given whole: directories walked, files read, lines written.
+    {.name = "NamesThePathCallsWouldChange",
+     .build =
+         [](RunCase& c) {
+             for (const char* name : {"blank ", "dot.", "CON"}) {
+                 c.left.dir(name), c.right.dir(name);
+                 c.left.file(std::string(name) + "/f", "aaa");
+                 c.right.file(std::string(name) + "/f", "bbb");
+             }
+         },
+     .resultLog = Line("<>   ./blank /f") + Line("<>   ./dot./f") + Line("<>   ./CON/f"),
+     .counters = "FilesDone=3 BytesDone=9 DirsDone=4 FilesDifferent=3 BytesCompared=9"},
     {.name = "ControlNameDirectoryIsEntered",
      .build =
          [](RunCase& c) {
@@ -381,7 +427,9 @@ const FaultRow Rows[] = {
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
          [](RunCase& c) {
-             On(c, "name f", 1, [](RunCase& c) { truncate(c.left.path("f").c_str(), 50); });
+             On(c, "name f", 1, [](RunCase& c) {
+                 std::filesystem::resize_file(FileSystemPath(c.left.path("f")), 50);
+             });
          },
      .resultLog = Line("<>   ./f"),
      .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
@@ -390,9 +438,9 @@ const FaultRow Rows[] = {
      .fault =
          [](RunCase& c) {
              On(c, "name f", 1, [](RunCase& c) {
-                 int fd = open(c.left.path("f").c_str(), O_WRONLY | O_APPEND);
-                 EXPECT_EQ(write(fd, std::string(50, 'a').data(), 50), 50);
-                 close(fd);
+                 std::ofstream out(FileSystemPath(c.left.path("f")),
+                                   std::ios::binary | std::ios::app);
+                 EXPECT_TRUE(out << std::string(50, 'a'));
              });
          },
      .resultLog = Line("<>   ./f"),
@@ -416,7 +464,9 @@ const FaultRow Rows[] = {
              On(c, "name f", 1, [](RunCase& c) {
                  c.right.file("new", std::string(100, 'b'));
                  c.right.setTime("new", T);
-                 rename(c.right.path("new").c_str(), c.right.path("f").c_str());
+                 // replaces f on Windows too, where rename() refuses a name that exists
+                 std::filesystem::rename(FileSystemPath(c.right.path("new")),
+                                         FileSystemPath(c.right.path("f")));
              });
          },
      .resultLog = Line("<>   ./f"),
@@ -425,7 +475,8 @@ const FaultRow Rows[] = {
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
          [](RunCase& c) {
-             On(c, "name f", 1, [](RunCase& c) { unlink(c.left.path("f").c_str()); });
+             On(c, "name f", 1,
+                [](RunCase& c) { std::filesystem::remove(FileSystemPath(c.left.path("f"))); });
          },
      .resultLog = Line("IOerr./f"),
      .errorLog = Line("I/O Error reading {L}/f"),
@@ -458,44 +509,48 @@ const FaultRow Rows[] = {
 
     // --- Paths longer than PATH_MAX, and depth that would exhaust descriptors ---
     {.name = "DeepTreeBeyondPathMax",
-     .build = [](RunCase& c) { DeepPair(c, 60, Name90); },
+     .build = [](RunCase& c) { MakeDeepPair(c, 60, Name90); },
      .fault = SampleDescriptors,
-     .resultLog = Line("<>   ./" + Deep(60, Name90) + "bottom") +
-                  Line("!    ./" + Deep(60, Name90) + "only-left") +
-                  Line("IOerr./" + Deep(60, Name90) + "pipe"),
-     .errorLog = Line("I/O Error reading {L}/" + Deep(60, Name90) + "pipe") +
-                 Line("I/O Error reading {R}/" + Deep(60, Name90) + "pipe"),
+     .resultLog = DeepPairLog(60, Name90),
+     .errorLog = DeepPairErrors(60, Name90),
      .counters = "FilesDone=63 BytesDone=66 DirsDone=61 FilesOK=60 FilesDifferent=1 "
                  "FilesNotFound=1 IOErrors=1 BytesCompared=64",
      .extra = ExpectDescriptorsBounded},
+    // Beyond MAX_PATH, where Windows' calls need the path whole (\\?\).
+    {.name = "DeepTreeBeyondMaxPath",
+     .build = [](RunCase& c) { MakeDeepPair(c, 30, Name10); },
+     .resultLog = DeepPairLog(30, Name10),
+     .errorLog = DeepPairErrors(30, Name10),
+     .counters = "FilesDone=33 BytesDone=36 DirsDone=31 FilesOK=30 FilesDifferent=1 "
+                 "FilesNotFound=1 IOErrors=1 BytesCompared=34"},
     {.name = "TreeThousandLevelsDeep",
-     .build = [](RunCase& c) { DeepPair(c, 1000, "d"); },
+     .build = [](RunCase& c) { MakeDeepPair(c, 1000, "d"); },
      .fault = SampleDescriptors,
-     .resultLog = Line("<>   ./" + Deep(1000, "d") + "bottom") +
-                  Line("!    ./" + Deep(1000, "d") + "only-left") +
-                  Line("IOerr./" + Deep(1000, "d") + "pipe"),
-     .errorLog = Line("I/O Error reading {L}/" + Deep(1000, "d") + "pipe") +
-                 Line("I/O Error reading {R}/" + Deep(1000, "d") + "pipe"),
+     .resultLog = DeepPairLog(1000, "d"),
+     .errorLog = DeepPairErrors(1000, "d"),
      .counters = "FilesDone=1003 BytesDone=1006 DirsDone=1001 FilesOK=1000 FilesDifferent=1 "
                  "FilesNotFound=1 IOErrors=1 BytesCompared=1004",
      .extra = ExpectDescriptorsBounded},
 
     // --- The logs themselves fail, or change, during the run ---
+    // Under Wine, \dev\full on the current drive (Z:, the Linux root) is Linux's full device too.
     {.name = "ResultLogOnFullDisk",
      .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
      .fault = [](RunCase& c) { c.window.setLogNames("/dev/full", c.logs.path("talvo.err")); },
      .resultLog = std::nullopt,
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
-     .failure = "/dev/full: No space left on device"},
+     .failure = {"/dev/full", Codes.diskFull}},
     {.name = "ResultLogDeletedDuringRun",
      .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
      .fault =
          [](RunCase& c) {
-             On(c, "name ", 1, [](RunCase& c) { unlink(c.logs.path("talvo.log").c_str()); });
+             On(c, "name ", 1, [](RunCase& c) {
+                 std::filesystem::remove(FileSystemPath(c.logs.path("talvo.log")));
+             });
          },
      .resultLog = "<missing>",
      .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
-     .failure = "{G}/talvo.log: No such file or directory"},
+     .failure = {"{G}/talvo.log", Codes.noSuchFile}},
     {.name = "ErrorLogReplacedByDirectoryDuringRun",
      .build =
          [](RunCase& c) {
@@ -504,18 +559,19 @@ const FaultRow Rows[] = {
      .fault =
          [](RunCase& c) {
              On(c, "name ", 2, [](RunCase& c) {
-                 rename(c.logs.path("talvo.err").c_str(), c.logs.path("talvo.err.old").c_str());
-                 mkdir(c.logs.path("talvo.err").c_str(), 0755);
+                 std::filesystem::rename(FileSystemPath(c.logs.path("talvo.err")),
+                                         FileSystemPath(c.logs.path("talvo.err.old")));
+                 std::filesystem::create_directory(FileSystemPath(c.logs.path("talvo.err")));
              });
          },
      .resultLog = Line("IOerr./{1}"),
      .errorLog = std::nullopt,
      .counters = "FilesDone=1 IOErrors=1",
-     .failure = "{G}/talvo.err: Is a directory",
+     .failure = {"{G}/talvo.err", Codes.isAFolder},
      .extra =
          [](RunCase& c, const RunResult&) {
              ExpectSameLines(
-                 c.logs.read("talvo.err.old"),
+                 AsWritten(c.logs.read("talvo.err.old")),
                  c.Expand(Line("I/O Error reading {L}/{1}") + Line("I/O Error reading {R}/{1}")),
                  "the error log before it was replaced");
          }},
@@ -534,19 +590,21 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesNotFound=2",
      .extra =
          [](RunCase& c, const RunResult&) {
-             EXPECT_EQ(c.logs.read("other.log"), c.Expand("kept\r\n" + Line("!    ./{2}")));
+             EXPECT_EQ(AsWritten(c.logs.read("other.log")),
+                       c.Expand("kept\r\n" + Line("!    ./{2}")));
          }},
 
-    // A FIFO that no program reads, as the result log: the start fails at once, and no run.
+    // A FIFO that no program reads (on Windows a file another program holds locked), as the
+    // result log: the start fails at once, and no run.
     {.name = "ResultLogIsAFifoWithoutReader",
      .build =
          [](RunCase& c) {
              c.left.file("a", "x");
-             unlink(c.logs.path("talvo.log").c_str());
-             mkfifo(c.logs.path("talvo.log").c_str(), 0644);
+             std::filesystem::remove(FileSystemPath(c.logs.path("talvo.log")));
+             c.logs.fifo("talvo.log");
          },
      .resultLog = std::nullopt,
-     .failure = "{G}/talvo.log: No such device or address",
+     .failure = {"{G}/talvo.log", Codes.heldOpen},
      .completions = 0},
 
     // --- Times: one offset from UTC for the whole run ---
@@ -555,8 +613,7 @@ const FaultRow Rows[] = {
      .build =
          [](RunCase& c) {
              c.left.file("f", "same", 1699162200), c.right.file("f", "same", 1699165800);
-             setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-             tzset();
+             SetZone("EST5EDT,M3.2.0,M11.1.0");
          },
      .resultLog = Line("  O  ./f"),
      .counters = "FilesDone=1 BytesDone=4 DirsDone=1 FilesDiffAttr=1 BytesCompared=4"},
@@ -604,31 +661,15 @@ const FaultRow Rows[] = {
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
      .runner = Runner::BenchUnderStrace,
      .counters = "BytesDone=32768 BytesCompared=32768",
-     .failure = "{L}/f: Input/output error",
+     .failure = {"{L}/f", Codes.deviceFault},
      .extra = [](RunCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
 };
 
 class FaultSuite : public testing::TestWithParam<FaultRow> {};
 
-// Gives the process back the time zone it had, whatever a row set.
-struct KeptTimeZone {
-    std::optional<std::string> zone;
-    KeptTimeZone() {
-        if (const char* tz = std::getenv("TZ"))
-            zone = tz;
-    }
-    ~KeptTimeZone() {
-        if (zone)
-            setenv("TZ", zone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-};
-
 TEST_P(FaultSuite, Row) {
     const FaultRow& row = GetParam();
-    KeptTimeZone zone;
+    KeptZone zone; // whatever a row sets
     RunCase c;
     row.build(c);
     c.left.setTime("", T);
@@ -644,8 +685,10 @@ TEST_P(FaultSuite, Row) {
     if (r.completions) { // a program run shows only its exit status
         EXPECT_EQ(*r.completions, row.completions);
     }
-    EXPECT_EQ(r.errors, row.failure.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{c.Expand(row.failure)});
+    EXPECT_EQ(r.errors, row.failure.path.empty()
+                            ? std::vector<std::string>{}
+                            : std::vector<std::string>{
+                                  FailureText(c.Expand(row.failure.path), row.failure.code)});
     if (row.counters) {
         EXPECT_EQ(r.counters, *row.counters);
     }

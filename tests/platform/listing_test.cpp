@@ -41,10 +41,12 @@ struct ListingTree {
         tree.file(".hidden", "ab", TargetTime);
         tree.dir("sub", TargetTime);
         tree.file("sub/inner", "x");
-        tree.symlink("to-file", tree.path("plain"));
-        tree.symlink("to-dir", tree.path("sub"));
-        tree.symlink("dangling", "no-such-target");
-        tree.setTime("dangling", LinkTime);
+        if (LinksCanBeMade()) {
+            tree.symlink("to-file", tree.path("plain"));
+            tree.symlink("to-dir", tree.path("sub"));
+            tree.symlink("dangling", "no-such-target");
+            tree.setTime("dangling", LinkTime);
+        }
         tree.sparse("big", static_cast<long long>(BigSize));
         tree.setTime("big", TargetTime);
         tree.setTime("", TargetTime);
@@ -56,16 +58,30 @@ struct Expected {
     bool directory;
     uint64_t size;
     time_t time;
+    bool link = false;
 };
 
 // What the listing says of each entry of ListingTree. A link is described by what it leads to;
 // a link whose target is missing by the link itself (its size is the length of its text).
 const Expected ExpectedEntries[] = {
-    {"plain", false, 5, TargetTime},     {".hidden", false, 2, TargetTime},
-    {"sub", true, 0, TargetTime},        {"to-file", false, 5, TargetTime},
-    {"to-dir", true, 0, TargetTime},     {"dangling", false, sizeof "no-such-target" - 1, LinkTime},
-    {"big", false, BigSize, TargetTime}, {".", true, 0, TargetTime},
+    {"plain", false, 5, TargetTime},
+    {".hidden", false, 2, TargetTime},
+    {"sub", true, 0, TargetTime},
+    {"to-file", false, 5, TargetTime, true},
+    {"to-dir", true, 0, TargetTime, true},
+    {"dangling", false, sizeof "no-such-target" - 1, LinkTime, true},
+    {"big", false, BigSize, TargetTime},
+    {".", true, 0, TargetTime},
 };
+
+// The entries of ListingTree this system makes: links only where links can be made.
+std::vector<Expected> Made() {
+    std::vector<Expected> made;
+    for (const Expected& e : ExpectedEntries)
+        if (!e.link || LinksCanBeMade())
+            made.push_back(e);
+    return made;
+}
 
 class ListingTest : public ::testing::Test {
 protected:
@@ -81,8 +97,9 @@ TEST_F(ListingTest, ListsEveryEntryWithItsFacts) {
     std::string names;
     for (const auto& [name, entry] : entries)
         names += name + " ";
-    EXPECT_EQ(names, ". .. .hidden big dangling plain sub to-dir to-file ");
-    for (const Expected& want : ExpectedEntries) {
+    EXPECT_EQ(names, LinksCanBeMade() ? ". .. .hidden big dangling plain sub to-dir to-file "
+                                      : ". .. .hidden big plain sub ");
+    for (const Expected& want : Made()) {
         SCOPED_TRACE(want.name);
         ASSERT_TRUE(entries.count(want.name));
         const DirEntry& got = entries[want.name];
@@ -98,7 +115,9 @@ TEST_F(ListingTest, ListsEveryEntryWithItsFacts) {
 
 TEST_F(ListingTest, LookUpGivesTheSameFactsAsTheListing) {
     auto entries = ListAll(t.tree.root());
-    for (const Expected& want : ExpectedEntries) {
+    for (const Expected& want : Made()) {
+        if (!SystemTakesName(want.name)) // "." on Windows: listed, but no name to look up
+            continue;
         SCOPED_TRACE(want.name);
         DirEntry got;
         ASSERT_EQ(Directory(t.tree.root()).LookUp(want.name, got).outcome, LookupOutcome::Found);
@@ -109,23 +128,29 @@ TEST_F(ListingTest, LookUpGivesTheSameFactsAsTheListing) {
     }
 }
 
+// "*" and "?" are plain characters where names may hold them. Letter case counts as the file
+// system's rules say: see the system's own rows (listing_posix_test, listing_win32_test).
 TEST(LookUp, MatchesTheExactNameOnly) {
     TempTree t;
-    t.file("*", "1");
-    t.file("a?c", "22");
-    t.file("abc", "333");
-    const std::string dir = t.root() + "/";
     const std::pair<const char*, uint64_t> found[] = {{"*", 1}, {"a?c", 2}, {"abc", 3}};
+    for (const auto& [name, size] : found)
+        if (SystemTakesName(name))
+            t.file(name, std::string(size, 'x'));
+    const std::string dir = t.root() + "/";
     for (const auto& [name, size] : found) {
+        if (!SystemTakesName(name))
+            continue;
         DirEntry e;
         ASSERT_EQ(Directory(dir).LookUp(name, e).outcome, LookupOutcome::Found) << name;
         EXPECT_EQ(SizeOf(e), size) << name;
     }
-    for (const char* missing : {"a*", "?bc", "*.*", "ABC", "abcd", "nothing"}) {
+    for (const char* missing : {"a*", "?bc", "*.*", "abcd", "nothing"}) {
+        if (!SystemTakesName(missing))
+            continue;
         DirEntry e;
         const Lookup lookup = Directory(dir).LookUp(missing, e);
         EXPECT_EQ(lookup.outcome, LookupOutcome::NoSuchName) << missing;
-        EXPECT_EQ(lookup.error, ENOENT) << missing;
+        EXPECT_EQ(lookup.error, Codes.noSuchFile) << missing;
     }
 }
 
@@ -133,8 +158,12 @@ TEST(DirListing, YieldsNothingForWhatCannotBeListed) {
     TempTree t;
     t.file("file", "abc");
     t.dir("empty");
-    t.symlink("dangling", "no-such-target");
-    for (const char* rel : {"missing/", "file/", "file", "dangling/"}) {
+    std::vector<std::string> rels = {"missing/", "file/", "file"};
+    if (LinksCanBeMade()) {
+        t.symlink("dangling", "no-such-target");
+        rels.push_back("dangling/");
+    }
+    for (const std::string& rel : rels) {
         DirEntry e;
         DirListing listing(t.path(rel));
         EXPECT_FALSE(listing.Next(e)) << rel;
@@ -179,14 +208,14 @@ TEST(DirListing, AListingFaultEndsTheListingWithItsError) {
     TempTree t;
     for (const char* name : {"a", "b", "c"})
         t.file(name, "x");
-    SetListingFault(t.root() + "/", 2, EIO);
+    SetListingFault(t.walkPath(""), 2, Codes.deviceFault);
     DirEntry e;
     int yielded = 0;
     {
         DirListing listing(t.root());
         while (listing.Next(e))
             ++yielded;
-        EXPECT_EQ(listing.Error(), EIO);
+        EXPECT_EQ(listing.Error(), Codes.deviceFault);
     }
     SetListingFault("", 0, 0);
     EXPECT_EQ(yielded, 2);

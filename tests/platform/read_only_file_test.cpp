@@ -2,6 +2,7 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "tests/support/OpenAt.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
 void ExpectIOError(const IOError& e, int code, const std::string& path) {
     EXPECT_EQ(e.code(), code);
     EXPECT_EQ(e.path(), path);
-    EXPECT_EQ(e.what(), FullPath(path) + ": " + SystemErrorText(code));
+    EXPECT_EQ(e.what(), FailureText(path, code));
 }
 
 // Clears the faults the test set, whatever happens.
@@ -56,7 +57,7 @@ TEST(ReadOnlyFile, EveryReadThatReachesTheFaultFailsThere) {
     t.file("f", std::string(3 * 16384, 'x'));
     t.file("g", std::string(3 * 16384, 'x'));
     ClearedFaults cleared;
-    SetReadFault(t.path("f"), 16384 + 100, EIO);
+    SetReadFault(t.path("f"), 16384 + 100, Codes.deviceFault);
     ReadOnlyFile f, g;
     ASSERT_TRUE(OpenAt(f, t.path("f")));
     ASSERT_TRUE(OpenAt(g, t.path("g")));
@@ -67,14 +68,14 @@ TEST(ReadOnlyFile, EveryReadThatReachesTheFaultFailsThere) {
             f.Read(buffer, sizeof buffer);
             ADD_FAILURE() << "the read of the second block did not fail";
         } catch (const IOError& e) {
-            ExpectIOError(e, EIO, t.path("f"));
+            ExpectIOError(e, Codes.deviceFault, t.path("f"));
         }
     }
     // A read at an offset gives the bytes before the fault, and the error.
     std::vector<char> big(3 * 16384);
     const ReadOnlyFile::ReadOutcome got = f.ReadAt(0, big.data(), big.size());
     EXPECT_EQ(got.bytes, 16384u + 100);
-    EXPECT_EQ(got.error, EIO);
+    EXPECT_EQ(got.error, Codes.deviceFault);
     EXPECT_EQ(f.ReadAt(16384 + 101, big.data(), 10).error, 0); // past it, nothing fails
     // Another file is not touched.
     EXPECT_EQ(g.ReadAt(0, big.data(), big.size()).bytes, big.size());
@@ -90,7 +91,7 @@ TEST(ReadOnlyFile, AFaultAtOrPastTheEndIsNeverReached) {
     ASSERT_TRUE(OpenAt(f, t.path("f")));
     std::vector<char> more(2 * 16384);
     for (uint64_t at : {uint64_t(16384), uint64_t(20000)}) {
-        SetReadFault(t.path("f"), at, EIO);
+        SetReadFault(t.path("f"), at, Codes.deviceFault);
         EXPECT_EQ(f.ReadAt(0, more.data(), more.size()).error, 0) << at;
         EXPECT_EQ(f.ReadAt(16384, more.data(), more.size()).error, 0) << at;
     }
@@ -98,9 +99,9 @@ TEST(ReadOnlyFile, AFaultAtOrPastTheEndIsNeverReached) {
     EXPECT_EQ(f.Read(buffer, sizeof buffer), sizeof buffer);
     EXPECT_EQ(f.Read(buffer, sizeof buffer), 0u);
     // The last byte is reached.
-    SetReadFault(t.path("f"), 16383, EIO);
+    SetReadFault(t.path("f"), 16383, Codes.deviceFault);
     EXPECT_EQ(f.ReadAt(0, more.data(), more.size()).bytes, 16383u);
-    EXPECT_EQ(f.ReadAt(16383, more.data(), 1).error, EIO);
+    EXPECT_EQ(f.ReadAt(16383, more.data(), 1).error, Codes.deviceFault);
 }
 
 TEST(ReadOnlyFile, EveryCloseOfTheFileFailsAndTheFileIsClosedAnyway) {
@@ -108,7 +109,7 @@ TEST(ReadOnlyFile, EveryCloseOfTheFileFailsAndTheFileIsClosedAnyway) {
     t.file("a", "1");
     t.file("b", "2");
     ClearedFaults cleared;
-    SetCloseFault(t.path("b"), ENOSPC);
+    SetCloseFault(t.path("b"), Codes.diskFull);
     for (int attempt = 0; attempt < 2; ++attempt) {
         ReadOnlyFile a, b;
         ASSERT_TRUE(OpenAt(a, t.path("a")));
@@ -118,7 +119,7 @@ TEST(ReadOnlyFile, EveryCloseOfTheFileFailsAndTheFileIsClosedAnyway) {
             b.Close();
             ADD_FAILURE() << "the close of b did not fail";
         } catch (const IOError& e) {
-            ExpectIOError(e, ENOSPC, t.path("b"));
+            ExpectIOError(e, Codes.diskFull, t.path("b"));
         }
         EXPECT_FALSE(b.IsOpen());
         EXPECT_NO_THROW(b.Close());

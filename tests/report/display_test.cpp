@@ -2,9 +2,9 @@
 #include "platform/IOError.h"
 #include "report/Display.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -136,13 +136,13 @@ TEST_F(DisplayTest, AListMovesOnlyToADirectory) {
     EXPECT_EQ(window.events(), (std::vector<std::string>{"lists " + a + " " + b, "left " + b}));
     window.clearEvents();
 
-    ExpectIOError([&] { ShowLeftDirectory(missing); }, ENOENT, missing);
-    ExpectIOError([&] { ShowLeftDirectory(file); }, ENOTDIR, file);
-    ExpectIOError([&] { ShowLeftDirectory(file + "/"); }, ENOTDIR, file + "/");
-    ExpectIOError([&] { ShowDirectories(missing, b); }, ENOENT, missing);
+    ExpectIOError([&] { ShowLeftDirectory(missing); }, Codes.noSuchFile, missing);
+    ExpectIOError([&] { ShowLeftDirectory(file); }, Codes.notAFolder, file);
+    ExpectIOError([&] { ShowLeftDirectory(file + "/"); }, Codes.fileOnTheWay, file + "/");
+    ExpectIOError([&] { ShowDirectories(missing, b); }, Codes.noSuchFile, missing);
     EXPECT_TRUE(window.events().empty());
     // The left list has moved before the right one fails.
-    ExpectIOError([&] { ShowDirectories(a, file); }, ENOTDIR, file);
+    ExpectIOError([&] { ShowDirectories(a, file); }, Codes.notAFolder, file);
     EXPECT_EQ(window.events(), std::vector<std::string>{"left " + a});
 }
 

@@ -1,10 +1,11 @@
 #include "core/RunState.h"
 #include "platform/IOError.h"
+#include "platform/path.h"
 #include "report/Logs.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -85,25 +86,29 @@ TEST_F(LogsTest, ALogThatIsGoneEndsWithIOError) {
         LogResult("./x", cfNotFound);
         ADD_FAILURE() << "appending to a removed log did not fail";
     } catch (const IOError& e) {
-        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(e.code(), Codes.noSuchFile);
         EXPECT_EQ(e.path(), window.LogName());
     }
     EXPECT_EQ(logs.read("talvo.log"), "<missing>"); // not created again
 }
 
 // Control bytes and the backslash are escaped, nothing else: every escaped text reads back to one
-// name, so a name holding a backslash and 011 and one holding a tab stay two.
+// name, so a name holding a backslash and 011 and one holding a tab stay two. Where the backslash
+// is the separator (Windows), no name holds one, and it is written as it is; so is DEL there, whose
+// escape would read as a separator and a name.
 TEST(LogText, EscapesControlBytesAndTheBackslashOnly) {
+    const std::string backslash = PathSeparator == '\\' ? "\\" : "\\134";
+    const std::string del = PathSeparator == '\\' ? "\x7f" : "\\177";
     const std::pair<std::string, std::string> rows[] = {
         {"plain name.txt", "plain name.txt"},
         {"line\nbreak", "line\\012break"},
         {"cr\rlf", "cr\\015lf"},
         {std::string("nul\0byte", 8), "nul\\000byte"},
         {"\x01\x1f", "\\001\\037"},
-        {"del\x7f", "del\\177"},
+        {"del\x7f", "del" + del},
         {"\x20~", " ~"},
-        {"back\\slash\\012", "back\\134slash\\134012"},
-        {"a\\011b", "a\\134011b"},
+        {"back\\slash\\012", "back" + backslash + "slash" + backslash + "012"},
+        {"a\\011b", "a" + backslash + "011b"},
         {"a\tb", "a\\011b"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         {"\x80\xff\xfe not UTF-8", "\x80\xff\xfe not UTF-8"},

@@ -15,7 +15,7 @@ public:
     DeepChain& operator=(const DeepChain&) = delete;
 
 private:
-    const std::string name_ = std::string(100, 'd');
+    std::string name_; // each level's name, long enough for the paths to pass the usual limit
     std::vector<intptr_t> levels_; // the descriptors of each level, where they are kept
     std::string top_;
     int depth_ = 0;

@@ -6,7 +6,7 @@
 
 // Made and removed level by level through descriptors, since the full paths are longer than the
 // kernel takes.
-DeepChain::DeepChain(const std::string& top, int depth) {
+DeepChain::DeepChain(const std::string& top, int depth) : name_(100, 'd') {
     levels_.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (int i = 0; i < depth; ++i) {
         EXPECT_EQ(mkdirat(levels_.back(), name_.c_str(), 0755), 0);

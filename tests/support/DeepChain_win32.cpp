@@ -1,23 +1,16 @@
 #include "tests/support/DeepChain.h"
 
-#include "platform/utf16.h"
+#include "tests/support/LongPath_win32.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-// Made and removed by \\?\ paths, which the system takes at any length.
-namespace {
-std::wstring LongPath(const std::string& path) {
-    std::wstring wide = Utf16(path);
-    for (wchar_t& c : wide)
-        if (c == L'/')
-            c = L'\\';
-    return L"\\\\?\\" + wide;
-}
-} // namespace
+// Made and removed by \\?\ paths, which the system takes at any length. The names are shorter
+// than POSIX's: under Wine each path becomes a Linux path, which may not pass 4096 bytes, and
+// MAX_PATH (260) is passed at the eighth level already.
 
-DeepChain::DeepChain(const std::string& top, int depth) : top_(top), depth_(depth) {
+DeepChain::DeepChain(const std::string& top, int depth) : name_(30, 'd'), top_(top), depth_(depth) {
     std::string dir = top;
     for (int i = 0; i < depth; ++i) {
         dir += "/" + name_;

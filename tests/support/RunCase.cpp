@@ -129,8 +129,11 @@ void ExpectLogs(const RunCase& c, const std::optional<std::string>& resultLog,
          {std::pair{"talvo.log", resultLog}, std::pair{"talvo.err", errorLog}}) {
         struct stat st {};
         bool regular = stat(c.logs.path(log).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        // Only a regular file is read: a FIFO would wait for a writer.
-        std::string bytes = regular ? AsWritten(c.logs.read(log)) : std::string();
+        // Only a regular file is read: a FIFO would wait for a writer. A file that another
+        // program holds locked cannot be read.
+        std::string bytes = regular ? c.logs.read(log) : std::string();
+        regular = regular && bytes != "<missing>";
+        bytes = AsWritten(bytes);
         if (expected && *expected == "<missing>")
             EXPECT_FALSE(regular) << log << " should be gone";
         else if (expected)

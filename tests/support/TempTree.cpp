@@ -19,6 +19,16 @@ std::string TempTree::path(const std::string& rel) const {
     return rel.empty() ? root_ : root_ + "/" + rel;
 }
 
+std::string TempTree::walkPath(const std::string& rel) const {
+    std::string walked = WithSeparator(root_);
+    for (size_t start = 0; start < rel.size();) {
+        size_t end = std::min(rel.find('/', start), rel.size());
+        walked += rel.substr(start, end - start) + PathSeparator;
+        start = end + 1;
+    }
+    return walked;
+}
+
 std::string TempTree::read(const std::string& rel) const {
     return ReadWholeFile(path(rel));
 }

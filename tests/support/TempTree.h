@@ -24,14 +24,24 @@ public:
     const std::string& root() const { return root_; }
     // root()/rel, or root() itself for an empty rel.
     std::string path(const std::string& rel) const;
+    // The directory rel as a walk from root() names it (Directory::path()): the system's
+    // separator after the root and after each level.
+    std::string walkPath(const std::string& rel) const;
 
     // Each of these keeps the time of the directory it creates an entry in, so that times stay
     // exactly as the test set them.
     void dir(const std::string& rel, time_t mtime = DefaultTime);
     void file(const std::string& rel, const std::string& bytes, time_t mtime = DefaultTime);
     // An entry that no comparison can open: a FIFO on POSIX; on Windows, which has none, an empty
-    // file that this tree holds open without sharing, as another program holding it locked.
+    // file that another program holds open without sharing (the lock holder, started once per
+    // test program), until the tree is removed.
     void fifo(const std::string& rel);
+    // An entry listed with the size of bytes and the time mtime that no comparison can open: on
+    // POSIX a dangling link whose target's name is bytes (a link lists as itself where its target
+    // cannot be reached); on Windows a file of those bytes that another program holds open
+    // without sharing, as fifo's.
+    void unopenable(const std::string& rel, const std::string& bytes, time_t mtime = DefaultTime);
+    // A symbolic link to target. Throws where the system makes none (Wine: see LinksCanBeMade).
     void symlink(const std::string& rel, const std::string& target);
     // A file of size bytes that takes no room on disk: all zeros, or ending in lastByte. Its time
     // is DefaultTime.
@@ -45,7 +55,7 @@ private:
     template <class F> void keepParentTime(const std::string& rel, F make);
 
     std::string root_;
-    std::vector<intptr_t> held_; // Windows: the handles of the files held locked
+    std::vector<std::string> locked_; // Windows: the files the lock holder holds for this tree
 };
 
 // Throws, with what and the system's words for errno, unless ok: for the calls that build a tree.

@@ -90,3 +90,8 @@ void TempTree::setTime(const std::string& rel, time_t mtime) {
 std::filesystem::path FileSystemPath(const std::string& path) {
     return path;
 }
+
+void TempTree::unopenable(const std::string& rel, const std::string& bytes, time_t mtime) {
+    symlink(rel, bytes);
+    setTime(rel, mtime);
+}

@@ -4,11 +4,13 @@
 
 #include "platform/IOError.h"
 #include "platform/utf16.h"
+#include "tests/support/LongPath_win32.h"
 
 #include <windows.h>
 
 #include <winioctl.h>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -18,8 +20,10 @@ void RequireWin(bool ok, const std::string& what) {
         throw std::runtime_error(what + ": " + SystemErrorText(static_cast<int>(GetLastError())));
 }
 
+// Every entry is made by its \\?\ path, so that its name is taken as it is (a trailing blank
+// stays) and its path may be of any length.
 std::wstring Wide(const std::string& path) {
-    return Utf16(path);
+    return LongPath(path);
 }
 
 FILETIME FileTimeOf(time_t t) {
@@ -44,6 +48,80 @@ void WriteAll(HANDLE h, const std::string& bytes, const std::string& what) {
                "write " + what);
 }
 
+// Another program that holds files open without sharing (tests/support/LockHolder_win32.cpp,
+// built beside every test program): started at the first file to hold, it lives as long as this
+// program, whose end ends its input.
+class LockHolder {
+public:
+    static LockHolder& Get() {
+        static LockHolder holder;
+        return holder;
+    }
+    void Hold(const std::string& path) { Ask('+', path); }
+    void Release(const std::string& path) { Ask('-', path); }
+
+private:
+    LockHolder() {
+        wchar_t self[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        RequireWin(n > 0 && n < MAX_PATH, "the test program's own name");
+        std::wstring program(self, n);
+        program.resize(program.rfind(L'\\') + 1);
+        program += L"talvo-lock-holder.exe";
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        RequireWin(CreatePipe(&childIn, &toHolder_, &inherited, 0) &&
+                       CreatePipe(&fromHolder_, &childOut, &inherited, 0) &&
+                       SetHandleInformation(toHolder_, HANDLE_FLAG_INHERIT, 0) &&
+                       SetHandleInformation(fromHolder_, HANDLE_FLAG_INHERIT, 0),
+                   "the lock holder's pipes");
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = childIn;
+        start.hStdOutput = childOut;
+        PROCESS_INFORMATION process{};
+        std::wstring command = L"\"" + program + L"\"";
+        const bool started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                            CREATE_NO_WINDOW, nullptr, nullptr, &start, &process);
+        const DWORD error = GetLastError();
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+        SetLastError(error);
+        RequireWin(started, "start " + Utf8(program));
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    ~LockHolder() {
+        CloseHandle(toHolder_); // the holder's input ends: it closes all and ends
+        CloseHandle(fromHolder_);
+    }
+
+    // Sends one request and waits for its answer; throws unless it was carried out.
+    void Ask(char what, const std::string& path) {
+        std::lock_guard lock(mutex_);
+        const std::string request = what + Utf8(LongPath(path)) + "\n";
+        DWORD put = 0;
+        RequireWin(WriteFile(toHolder_, request.data(), static_cast<DWORD>(request.size()), &put,
+                             nullptr) &&
+                       put == request.size(),
+                   "ask the lock holder about " + path);
+        std::string answer;
+        char c = 0;
+        DWORD got = 0;
+        while (ReadFile(fromHolder_, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+            answer += c;
+        if (answer != "0")
+            throw std::runtime_error(std::string(what == '+' ? "hold " : "release ") + path + ": " +
+                                     (answer.empty() ? "the lock holder has ended"
+                                                     : SystemErrorText(std::stoi(answer))));
+    }
+
+    std::mutex mutex_;
+    HANDLE toHolder_ = nullptr;
+    HANDLE fromHolder_ = nullptr;
+};
+
 } // namespace
 
 std::filesystem::path FileSystemPath(const std::string& path) {
@@ -62,15 +140,48 @@ TempTree::TempTree() {
     }
 }
 
+namespace {
+
+// Removes what dir holds, then dir itself, by \\?\ paths: names with a trailing blank and paths
+// of any length, which the standard library's remove_all cannot reach. Read-only files are made
+// writable first, as Windows deletes none. Links are removed, never followed.
+void RemoveTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = dir + L"\\" + name;
+            const DWORD attributes = data.dwFileAttributes;
+            if (attributes & FILE_ATTRIBUTE_READONLY)
+                SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(path);
+            else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryW(path.c_str());
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
+} // namespace
+
 TempTree::~TempTree() {
-    for (intptr_t h : held_)
-        CloseHandle(reinterpret_cast<HANDLE>(h));
-    std::error_code ec;
-    std::filesystem::remove_all(FileSystemPath(root_), ec);
+    for (const std::string& path : locked_)
+        LockHolder::Get().Release(path);
+    RemoveTree(Wide(root_));
 }
 
 template <class F> void TempTree::keepParentTime(const std::string& rel, F make) {
-    const std::string parent = path(std::filesystem::path(rel).parent_path().string());
+    const size_t cut = rel.rfind('/');
+    const std::string parent = path(cut == std::string::npos ? "" : rel.substr(0, cut));
     HANDLE h = OpenForTimes(parent);
     FILETIME written{};
     GetFileTime(h, nullptr, nullptr, &written);
@@ -98,25 +209,33 @@ void TempTree::file(const std::string& rel, const std::string& bytes, time_t mti
 }
 
 void TempTree::fifo(const std::string& rel) {
-    keepParentTime(rel, [&] {
-        HANDLE h = CreateFileW(Wide(path(rel)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        RequireWin(h != INVALID_HANDLE_VALUE, "create " + rel);
-        held_.push_back(reinterpret_cast<intptr_t>(h));
-    });
+    unopenable(rel, "", DefaultTime);
+}
+
+void TempTree::unopenable(const std::string& rel, const std::string& bytes, time_t mtime) {
+    file(rel, bytes, mtime);
+    LockHolder::Get().Hold(path(rel));
+    locked_.push_back(path(rel));
 }
 
 void TempTree::symlink(const std::string& rel, const std::string& target) {
+    // A relative target is taken from the link's folder, with "\\" between levels.
+    const std::filesystem::path to = FileSystemPath(target).make_preferred();
     keepParentTime(rel, [&] {
-        const DWORD attributes = GetFileAttributesW(Wide(target).c_str());
+        const DWORD attributes =
+            GetFileAttributesW((FileSystemPath(path(rel)).parent_path() / to).c_str());
         const DWORD kind =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                 ? SYMBOLIC_LINK_FLAG_DIRECTORY
                 : 0;
-        RequireWin(CreateSymbolicLinkW(Wide(path(rel)).c_str(), Wide(target).c_str(),
+        RequireWin(CreateSymbolicLinkW(Wide(path(rel)).c_str(), to.c_str(),
                                        kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE),
                    "symlink " + rel);
     });
+    // Wine's CreateSymbolicLinkW reports success and makes nothing: a row built on a link that
+    // is not there would pass without testing anything.
+    if (GetFileAttributesW(Wide(path(rel)).c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw std::runtime_error("symlink " + rel + ": the system made no link");
 }
 
 void TempTree::sparse(const std::string& rel, long long size, std::optional<char> lastByte) {

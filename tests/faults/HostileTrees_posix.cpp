@@ -1,11 +1,15 @@
 #include "tests/faults/HostileTrees.h"
 
+// The hostile trees on POSIX: made with the kernel's own calls, by descriptor where the paths are
+// longer than it takes.
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +50,8 @@ void MakeSocket(const std::string& path) {
     Require(bound == 0, "bind " + path);
 }
 
+namespace {
+
 void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes) {
     int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Require(fd >= 0, "create " + name);
@@ -54,8 +60,6 @@ void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes) {
     close(fd);
     SetDefaultTimeAt(dirFd, name);
 }
-
-namespace {
 
 void MakeChainBelow(int dirFd, int levels, const std::string& name,
                     const std::function<void(int)>& bottom) {
@@ -72,8 +76,8 @@ void MakeChainBelow(int dirFd, int levels, const std::string& name,
     SetDefaultTimeAt(dirFd, name); // its contents are complete: the time stays
 }
 
-} // namespace
-
+// A chain of `levels` directories named `name` below root, each holding a file "f" ("x"), with
+// `bottom` called on the deepest one's descriptor.
 void MakeDeepChain(const std::string& root, int levels, const std::string& name,
                    const std::function<void(int dirFd)>& bottom) {
     int top = open(root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -85,4 +89,18 @@ void MakeDeepChain(const std::string& root, int levels, const std::string& name,
     close(sub);
     SetDefaultTimeAt(top, name);
     close(top);
+}
+
+} // namespace
+
+void MakeDeepPair(RunCase& c, int levels, const std::string& name) {
+    MakeDeepChain(c.left.root(), levels, name, [](int fd) {
+        MakeFileAt(fd, "bottom", "left");
+        MakeFileAt(fd, "only-left", "ol");
+        mkfifoat(fd, "pipe", 0644);
+    });
+    MakeDeepChain(c.right.root(), levels, name, [](int fd) {
+        MakeFileAt(fd, "bottom", "rite");
+        mkfifoat(fd, "pipe", 0644);
+    });
 }
