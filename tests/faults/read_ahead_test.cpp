@@ -121,7 +121,7 @@ void BuildTree(RunCase& c, uint64_t seed) {
     Tree made;
     AddLargePairs(c, random);
     while (made.entries < 250) {
-        const std::string top = "t" + std::to_string(made.entries);
+        const std::string top = std::string("t").append(std::to_string(made.entries));
         c.left.dir(top), c.right.dir(top);
         Fill(c, random, top, 0, made);
     }
