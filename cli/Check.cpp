@@ -98,7 +98,8 @@ int ExitStatusOf(const RunEnd& end, ConsoleSignal stop) {
         return ExitInterrupted;
     if (stop == ConsoleSignal::Terminate)
         return ExitTerminated;
-    if (end.outcome == Outcome::Failed || end.errorLines > 0)
+    // A check from the disk that read a file from memory has not checked what it was asked to.
+    if (end.outcome == Outcome::Failed || end.errorLines > 0 || end.readFromMemory > 0)
         return ExitTrouble;
     return end.resultLines > 0 ? ExitDifferent : ExitSame;
 }
@@ -111,6 +112,8 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
     end.counters = CurrentCounterValues();
     end.resultLines = window.ResultLines();
     end.errorLines = window.ErrorLines();
+    end.readFromMemory = window.ReadFromMemory();
+    end.firstReadFromMemory = window.FirstReadFromMemory();
     end.failure = window.Failure();
     const ConsoleSignal stop = CaughtStopSignal();
     if (!end.failure.empty())
@@ -195,6 +198,12 @@ int RunCheck(const std::vector<std::string>& args) {
         } catch (const IOError&) { // the status still tells
         }
     }
+    if (end->readFromMemory > 0) // last, and even when quiet: the check is not what was asked for
+        Complain(std::to_string(end->readFromMemory) +
+                 (end->readFromMemory == 1 ? " file was" : " files were") +
+                 " read from memory, not from the disk, since memory keeps their pages (the "
+                 "first: " +
+                 end->firstReadFromMemory + ")");
     if (const ConsoleSignal stop = CaughtStopSignal(); stop != ConsoleSignal::None)
         EndAsSignalled(stop);
     return end->exitStatus;

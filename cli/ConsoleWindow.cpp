@@ -35,6 +35,17 @@ void ConsoleWindow::MoveLeftList(const std::string& dir) {
     progress_.name = dir;
 }
 
+void ConsoleWindow::FileReadFromMemory(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (readFromMemory_++ == 0)
+        firstReadFromMemory_ = path;
+}
+
+std::string ConsoleWindow::FirstReadFromMemory() const {
+    std::lock_guard lock(mutex_);
+    return firstReadFromMemory_;
+}
+
 void ConsoleWindow::BeginCounting() {
     std::lock_guard lock(mutex_);
     progress_.counting = true;

@@ -38,6 +38,7 @@ public:
     void EmptyLog(LogKind log, const std::string& name) override;
     void AppendLogLine(LogKind log, const std::string& text) override;
     void ShowError(const std::string& description) override { failure_ = description; }
+    void FileReadFromMemory(const std::string& path) override;
 
     // The pre-count is about to run: the progress line says so until the walk begins.
     void BeginCounting();
@@ -45,6 +46,9 @@ public:
     // The lines each log has had.
     long long ResultLines() const { return resultLines_; }
     long long ErrorLines() const { return errorLines_; }
+    // The files of a run from the disk that were read from memory all the same, and the first.
+    long long ReadFromMemory() const { return readFromMemory_; }
+    std::string FirstReadFromMemory() const;
     // Standard output or standard error lost its reader while lines were due there.
     bool ReaderGone() const { return readerGone_; }
     // The description of the failure that ended the run; empty when none did.
@@ -64,5 +68,7 @@ private:
     std::atomic<long long> resultLines_{0};
     std::atomic<long long> errorLines_{0};
     std::atomic<bool> readerGone_{false};
-    std::string failure_; // window thread only
+    std::atomic<long long> readFromMemory_{0};
+    std::string firstReadFromMemory_; // under mutex_
+    std::string failure_;             // window thread only
 };

@@ -20,6 +20,20 @@ std::string LogName(const char* option, const std::string& value) {
     return value;
 }
 
+// The most threads --jobs takes: far beyond what any device keeps busy.
+constexpr int MostJobs = 256;
+
+// The number of threads --jobs names: a whole number from 1 to MostJobs.
+int Jobs(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int jobs = digits ? std::stoi(value) : 0;
+    if (jobs < 1 || jobs > MostJobs)
+        throw UsageError("option '--jobs' needs a number from 1 to " + std::to_string(MostJobs) +
+                         ", not '" + value + "'");
+    return jobs;
+}
+
 const OptionInfo Options[] = {
     {"quick", 0, nullptr, "compare times and sizes only, not contents (QUICK COMPARE)",
      [](CheckOptions& o, const std::string&) { o.request.mode = CompareMode::Quick; }},
@@ -27,6 +41,10 @@ const OptionInfo Options[] = {
      [](CheckOptions& o, const std::string&) { o.request.countFirst = true; }},
     {"ignore-dir-times", 0, nullptr, "give no line to a directory that differs only in its time",
      [](CheckOptions& o, const std::string&) { o.request.ignoreDirTimes = true; }},
+    {"from-disk", 0, nullptr, "read both trees from the disk, not from what memory holds of them",
+     [](CheckOptions& o, const std::string&) { o.request.fromDisk = true; }},
+    {"jobs", 'j', "N", "read contents with N threads (1: pair by pair; default: measured)",
+     [](CheckOptions& o, const std::string& v) { o.request.threads = Jobs(v); }},
     {"log", 0, "FILE", "write the result log to FILE, as the window writes it (CR LF)",
      [](CheckOptions& o, const std::string& v) { o.request.logName = LogName("log", v); }},
     {"error-log", 0, "FILE", "write the error log to FILE, as the window writes it (CR LF)",
@@ -160,9 +178,15 @@ std::string HelpText() {
             "Ctrl-C or SIGTERM stops the run: the logs keep whole lines. A second one ends the\n"
             "program at once.\n"
             "\n"
+            "With --from-disk, the cached pages of each pair are written out if changed and\n"
+            "dropped before it is read, so that a check right after a copy reads the disk.\n"
+            "Files whose pages stay in memory (a file system in memory, a file mapped by a\n"
+            "program) are counted, and the first of them named, on standard error.\n"
+            "\n"
             "Exit status: 0 if every entry matched, 1 if there was a result line, 2 if there\n"
-            "was an error line, the run failed or the command line was wrong; 130 after\n"
-            "Ctrl-C, 143 after SIGTERM, 141 when standard output was closed.\n"
+            "was an error line, the run failed, --from-disk read a file from memory or the\n"
+            "command line was wrong; 130 after Ctrl-C, 143 after SIGTERM, 141 when standard\n"
+            "output was closed.\n"
             "\n"
             "Full documentation: man talvo-check\n";
     return text;

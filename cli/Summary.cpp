@@ -84,9 +84,13 @@ std::string JsonText(const RunEnd& end) {
     json += std::string(",\"mode\":\"") + (r.mode == CompareMode::Quick ? "quick" : "full") + "\"";
     json += std::string(",\"countFirst\":") + flag(r.countFirst);
     json += std::string(",\"ignoreDirTimes\":") + flag(r.ignoreDirTimes);
+    json += ",\"jobs\":" + (r.threads > 0 ? std::to_string(r.threads) : std::string("null"));
+    json += std::string(",\"fromDisk\":") + flag(r.fromDisk);
     json += ",\"seconds\":" + Seconds(end.seconds, "%.3f");
     json += ",\"resultLines\":" + std::to_string(end.resultLines);
     json += ",\"errorLines\":" + std::to_string(end.errorLines);
+    json += ",\"readFromMemory\":" +
+            (r.fromDisk ? std::to_string(end.readFromMemory) : std::string("null"));
     json += ",\"exitStatus\":" + std::to_string(end.exitStatus);
     json += ",\"failure\":" +
             (end.outcome == Outcome::Failed ? JsonString(end.failure) : std::string("null"));

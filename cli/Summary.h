@@ -23,6 +23,9 @@ struct RunEnd {
     CounterValues counters{};
     long long resultLines = 0;
     long long errorLines = 0;
+    // With RunRequest::fromDisk: the files read from memory all the same, and the first of them.
+    long long readFromMemory = 0;
+    std::string firstReadFromMemory;
     double seconds = 0;
     int exitStatus = 0; // the status the program ends with
 };
@@ -31,7 +34,8 @@ struct RunEnd {
 std::string SummaryText(const RunEnd& end);
 
 // One JSON object on one line: "format" (this is format 1), "outcome", "left", "right", "mode",
-// "countFirst", "ignoreDirTimes", "seconds", "resultLines", "errorLines", "exitStatus",
+// "countFirst", "ignoreDirTimes", "jobs" (null for the engine's choice), "fromDisk", "seconds",
+// "resultLines", "errorLines", "readFromMemory" (null unless from the disk), "exitStatus",
 // "failure" (null unless the run failed) and "counters", named as the counter table names them.
 std::string JsonText(const RunEnd& end);
 

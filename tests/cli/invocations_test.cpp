@@ -51,6 +51,19 @@ Invocation Rows[] = {
      .status = 1,
      .out = "{FULL}",
      .err = Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines.")},
+    // Every number of threads gives the same lines, in the same order.
+    {.name = "OneJobGivesTheSameLines",
+     .trees = Trees::Differing,
+     .args = {"--jobs=1", "{L}", "{R}"},
+     .status = 1,
+     .out = "{FULL}",
+     .err = Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines.")},
+    {.name = "ManyJobsGiveTheSameLines",
+     .trees = Trees::Differing,
+     .args = {"-j", "64", "{L}", "{R}"},
+     .status = 1,
+     .out = "{FULL}",
+     .err = Summary(FullCounters, "Completed in {S} s: 5 result lines, 0 error lines.")},
     {.name = "QuickCompareReadsNoContents",
      .trees = Trees::Differing,
      .args = {"--quick", "{L}", "{R}"},
@@ -112,8 +125,9 @@ Invocation Rows[] = {
      .args = {"--json", "-q", "--log", "{D}/talvo.log", "{L}", "{R}"},
      .status = 2,
      .out = "{\"format\":1,\"outcome\":\"completed\",\"left\":\"{L}\",\"right\":\"{R}\","
-            "\"mode\":\"full\",\"countFirst\":false,\"ignoreDirTimes\":false,\"seconds\":{S},"
-            "\"resultLines\":1,\"errorLines\":1,\"exitStatus\":2,\"failure\":null,"
+            "\"mode\":\"full\",\"countFirst\":false,\"ignoreDirTimes\":false,\"jobs\":null,"
+            "\"fromDisk\":false,\"seconds\":{S},\"resultLines\":1,\"errorLines\":1,"
+            "\"readFromMemory\":null,\"exitStatus\":2,\"failure\":null,"
             "\"counters\":{\"TotalFiles\":0,\"TotalBytes\":0,\"TotalDirs\":0,\"FilesDone\":2,"
             "\"BytesDone\":2,\"DirsDone\":1,\"FilesOK\":1,\"FilesDifferent\":0,"
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
@@ -206,6 +220,16 @@ Invocation Rows[] = {
      .args = {"{L}", "{R}", "--log"},
      .status = 2,
      .err = "talvo-check: option '--log' needs a FILE\n"},
+    {.name = "JobsOutOfRange",
+     .trees = Trees::Equal,
+     .args = {"-j0", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: option '--jobs' needs a number from 1 to 256, not '0'\n"},
+    {.name = "JobsNotANumber",
+     .trees = Trees::Equal,
+     .args = {"--jobs", "many", "{L}", "{R}"},
+     .status = 2,
+     .err = "talvo-check: option '--jobs' needs a number from 1 to 256, not 'many'\n"},
     {.name = "EmptyLogName",
      .trees = Trees::Equal,
      .args = {"--log=", "{L}", "{R}"},

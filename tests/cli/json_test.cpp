@@ -6,9 +6,14 @@
 #include "tests/cli/CheckTrees.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <map>
 #include <sstream>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,7 +78,8 @@ TEST(Json, HoldsTheCountersOfTheSummary) {
         Jq(trees.logs, result.out,
            ".format == 1 and .outcome == \"completed\" and .mode == \"full\" "
            "and .countFirst and (.ignoreDirTimes | not) and .resultLines == 5 "
-           "and .errorLines == 0 and .exitStatus == 1 and .failure == null and "
+           "and .errorLines == 0 and .exitStatus == 1 and .failure == null and .jobs == null "
+           "and (.fromDisk | not) and .readFromMemory == null and "
            "(.seconds | type) == \"number\" and .left == \"" +
                trees.left.root() + "\" and .right == \"" + trees.right.root() + "\"");
     EXPECT_TRUE(rest.ok) << rest.out << result.out;
@@ -95,6 +101,61 @@ TEST(Json, ParsesWhateverTheNames) {
     const JqAnswer left = Jq(trees.logs, result.out, ".left");
     EXPECT_TRUE(left.ok) << left.out << result.out;
     EXPECT_EQ(left.out, trees.left.path("odd\xef\xbf\xbd\t\xc3\xa9") + "\n");
+}
+
+bool InMemoryFileSystem(const std::string& path) {
+    struct statfs fs {};
+    return statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+// --from-disk: a file whose pages memory keeps (here one that this test holds mapped, or every
+// file of a file system in memory) is counted and named, and the status says that the check did
+// not read everything from the disk; the lines and counters are those of any run.
+TEST(Json, FromTheDiskCountsTheFilesReadFromMemory) {
+    if (std::system("command -v jq >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jq is not installed";
+    CheckTrees trees(Trees::Equal);
+    sync(); // nothing left to write out
+    const bool inMemory = InMemoryFileSystem(trees.left.root());
+    const std::vector<std::string> args = {
+        "--json", "-q", "--from-disk", "-j", "3", trees.left.root(), trees.right.root()};
+    const CheckResult free = RunTalvoCheck({.args = args});
+    ASSERT_EQ(free.problem, "");
+    const std::string held = trees.left.path("same.txt");
+    const int fd = open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* map = mmap(nullptr, 4, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    volatile char first = *static_cast<const char*>(map); // its page in memory, and kept there
+    (void)first;
+    const CheckResult mapped = RunTalvoCheck({.args = args});
+    munmap(map, 4);
+    close(fd);
+    ASSERT_EQ(mapped.problem, "");
+
+    const int all = 4; // two files on each side
+    for (const auto& [result, count] :
+         {std::pair{&free, inMemory ? all : 0}, std::pair{&mapped, inMemory ? all : 1}}) {
+        EXPECT_EQ(result->status, count == 0 ? 0 : 2) << result->err;
+        const JqAnswer answer = Jq(trees.logs, result->out,
+                                   "\"\\(.readFromMemory) \\(.exitStatus) \\(.jobs) \\(.fromDisk) "
+                                   "\\(.counters.FilesOK)\"");
+        EXPECT_EQ(answer.out,
+                  std::to_string(count) + " " + std::to_string(result->status) + " 3 true 2\n")
+            << result->out;
+        if (count == 0) {
+            EXPECT_EQ(result->err, "");
+            continue;
+        }
+        // On a file system in memory the first is whichever file the walk meets first.
+        const std::string said = "talvo-check: " + std::to_string(count) +
+                                 (count == 1 ? " file was" : " files were") +
+                                 " read from memory, not from the disk, since memory keeps "
+                                 "their pages (the first: " +
+                                 (inMemory ? "" : held + ")\n");
+        EXPECT_EQ(result->err.substr(0, said.size()), said);
+        EXPECT_EQ(result->err.find('\n'), result->err.size() - 1) << result->err;
+    }
 }
 
 } // namespace
