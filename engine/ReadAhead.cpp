@@ -506,9 +506,13 @@ bool ReadAhead::Work(std::unique_lock<std::mutex>& lock, std::vector<char>& left
         lock.unlock();
         const bool equal = ChunkEqual(*large, chunk, leftBuffer.data(), rightBuffer.data());
         lock.lock();
-        const uint64_t bit = uint64_t(1) << (chunk - large->ownerChunk);
-        large->claimedMask &= ~bit;
-        (equal ? large->checkedMask : large->failedMask) |= bit;
+        // The owner of a cancelled pair does not wait for its helpers: it may have passed the
+        // chunk, whose bit is gone with it.
+        if (chunk >= large->ownerChunk) {
+            const uint64_t bit = uint64_t(1) << (chunk - large->ownerChunk);
+            large->claimedMask &= ~bit;
+            (equal ? large->checkedMask : large->failedMask) |= bit;
+        }
         --large->helpers;
         chunkDone_.notify_all();
         return true;
