@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -22,20 +23,24 @@ constexpr size_t PairsPerAwakeReader = 2;
 // while they are read, which then count as different.
 constexpr size_t MaxTail = 16;
 
-// Says to the walk that something about the job has changed.
+// Says to the walk that something about the job has changed. A mutex and a condition variable
+// rather than an atomic's wait: the atomic waits of MinGW's C++ library (no futex there) can miss
+// a notification and leave the walk waiting for good.
 void Step(PairJob& job) {
-    job.progress.fetch_add(1, std::memory_order_release);
-    job.progress.notify_all();
+    {
+        // Taken once what changed is stored: a walk between its test and its wait is waiting by
+        // the time this is notified.
+        std::lock_guard lock(job.progressMutex);
+    }
+    job.progressChanged.notify_all();
 }
 
 // Waits until ready() holds of what the readers said about the job.
 template <class Ready> void Await(PairJob& job, Ready ready) {
-    for (;;) {
-        const uint32_t seen = job.progress.load(std::memory_order_acquire);
-        if (ready())
-            return;
-        job.progress.wait(seen, std::memory_order_acquire);
-    }
+    if (ready())
+        return;
+    std::unique_lock lock(job.progressMutex);
+    job.progressChanged.wait(lock, ready);
 }
 
 int64_t Now() {
@@ -391,7 +396,12 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
         DealtWith(size, true);
         return nullptr;
     }
-    const bool waits = !job->opened.load(std::memory_order_acquire);
+    if (job->state.load() == PairJob::Queued && NoReaders() && TakeBack(*job)) {
+        DealtWith(size, false);
+        return nullptr;
+    }
+    // Behind the readers: a small pair they have not finished reading yet.
+    const bool waits = !job->finished.load(std::memory_order_acquire);
     Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
     DealtWith(size, waits && size <= ReadPolicy::LargeFile);
     // Neither file may have changed since the reader took its stamps; else the walk reads the
@@ -401,7 +411,9 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
         !pair.left.dir.StampOf(pair.left.entry.name, leftNow) ||
         !UnchangedSince(job->leftStamp, job->since, leftNow) ||
         !UnchangedSince(job->rightStamp, job->since, *pair.right.stamp)) {
-        Cancel(*job);
+        // The reader's last read is waited for, so that it cannot bring back pages the walk
+        // drops before it reads the pair itself.
+        Finish(*job);
         return nullptr;
     }
     return job;
@@ -446,8 +458,20 @@ void ReadAhead::WakeReaders(size_t work, int allowed) {
         return;
     if (sleepingReaders_ > 0)
         workChanged_.notify_one();
-    else if (static_cast<int>(readers_.size()) < std::min(allowed, policy_.Readers()) && !stopping_)
-        readers_.emplace_back([this] { Reader(); });
+    else if (static_cast<int>(readers_.size()) < std::min(allowed, policy_.Readers()) &&
+             !stopping_) {
+        try {
+            readers_.emplace_back([this] { Reader(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit of the system): those started do the work, and
+            // without any the walk reads every pair itself.
+        }
+    }
+}
+
+bool ReadAhead::NoReaders() {
+    std::lock_guard lock(readersMutex_);
+    return readers_.empty();
 }
 
 void ReadAhead::Reader() {
@@ -470,18 +494,26 @@ bool ReadAhead::Work(std::unique_lock<std::mutex>& lock, std::vector<char>& left
     auto parked = std::find_if(parked_.begin(), parked_.end(),
                                [](auto& job) { return job->cancelled.load(); });
     const bool cancelled = parked != parked_.end();
-    if (!cancelled && !streamBusy_)
+    if (!cancelled) {
+        // One large pair at a time reads the device, the one nearest the walk. A nearer one
+        // parked after a farther one began (its opens took longer) starts at once: the walk
+        // waits for it, not for the farther one to end.
         parked = std::min_element(parked_.begin(), parked_.end(),
                                   [](auto& a, auto& b) { return a->order < b->order; });
+        if (parked != parked_.end() && !streamOrders_.empty() &&
+            (*parked)->order > *std::min_element(streamOrders_.begin(), streamOrders_.end()))
+            parked = parked_.end();
+    }
     if (parked != parked_.end()) {
         std::shared_ptr<PairJob> job = *parked;
         parked_.erase(parked);
-        streamBusy_ = streamBusy_ || !cancelled;
+        if (!cancelled)
+            streamOrders_.push_back(job->order);
         lock.unlock();
         Stream(job, leftBuffer, rightBuffer, !cancelled); // a cancelled one ends at once
         lock.lock();
         if (!cancelled) {
-            streamBusy_ = false;
+            std::erase(streamOrders_, job->order);
             workChanged_.notify_one();
         }
         return true;
@@ -596,6 +628,9 @@ void ReadAhead::Read(const std::shared_ptr<PairJob>& job, std::vector<char>& lef
         workChanged_.notify_one();
         return;
     }
+    // The walk may begin on the pair at once: it waits for each pass, not the whole file.
+    job->opened.store(true, std::memory_order_release);
+    Step(*job);
     Stream(job, leftBuffer, rightBuffer, false);
 }
 
@@ -660,19 +695,27 @@ void ReadAhead::Stream(const std::shared_ptr<PairJob>& shared, std::vector<char>
     uint64_t offset = 0; // every block before it whole and equal
     ChunkPasses passes{.tail = &job.tail};
     bool goesOn = true;
+    // A failed read may say nothing of the bytes before the failure (Windows gives none): from
+    // then on the pair is read block by block, as the walk reads it, so that the failure falls
+    // in the walk's block and a difference before it is still found first.
+    bool blockwise = false;
     while (goesOn && !job.cancelled) {
         if (large && ChunkChecked(job)) {
             offset += Chunk;
         } else {
             const uint64_t chunkEnd = offset + Chunk;
             do {
-                const size_t asked =
-                    static_cast<size_t>(std::min<uint64_t>(ReadSize, size - offset));
+                const size_t asked = static_cast<size_t>(
+                    std::min<uint64_t>(blockwise ? CompareBlockSize : ReadSize, size - offset));
                 const bool atEnd = offset + asked == size;
                 ReadOnlyFile::ReadOutcome l, r;
                 if (asked > 0) {
                     l = job.left.ReadAt(offset, leftBuffer.data(), asked);
                     r = job.right.ReadAt(offset, rightBuffer.data(), asked);
+                }
+                if ((l.error != 0 || r.error != 0) && asked > CompareBlockSize) {
+                    blockwise = true;
+                    continue;
                 }
                 passes.equalBlocks = 0;
                 goesOn = ComparePasses(leftBuffer.data(), l, rightBuffer.data(), r, asked, atEnd,
@@ -693,7 +736,8 @@ void ReadAhead::Stream(const std::shared_ptr<PairJob>& shared, std::vector<char>
     }
     if (large)
         EndLarge(shared, *probe);
-    // After a failed read both files close quietly, as an unwinding comparison leaves them.
-    CloseBoth(job, job.readError.has_value());
+    // How each close went is kept even after a failed read: a walk that stops before it reaches
+    // the failure closes both files as its own comparison would, and says how that went.
+    CloseBoth(job, false);
     Finished(job);
 }

@@ -32,8 +32,8 @@ struct Pass {
 };
 
 // One pair read ahead. What the reader finds it writes before it says so, with a release store
-// of opened or finished (or of equalBlocks for whole equal blocks) followed by a step of
-// progress, on which the walk waits.
+// of opened or finished (or of equalBlocks for whole equal blocks), then a Step that notifies
+// progressChanged, on which the walk waits.
 struct PairJob {
     PairJob(std::shared_ptr<const SharedDirectory> leftDir,
             std::shared_ptr<const SharedDirectory> rightDir, std::string fileName, uint64_t order);
@@ -48,7 +48,9 @@ struct PairJob {
     enum State { Queued, Reading, Dropped };
     std::atomic<int> state{Queued}; // a reader begins it, or the walk drops it, never both
     std::atomic<bool> cancelled{false};
-    std::atomic<uint32_t> progress{0}; // steps whenever anything below is said
+    // Notified whenever anything below is said.
+    std::mutex progressMutex;
+    std::condition_variable progressChanged;
 
     // Found once opened: both opens tried, each file's stamp, and the moment before they were
     // taken. A pair that did not open both files, or whose sizes differ, is left to the walk.
@@ -138,6 +140,8 @@ private:
     void DealtWith(uint64_t bytes, bool behind);
     // True when every reader allowed is at work; else makes sure one wakes for what is queued.
     bool ReadersBusy();
+    // No reader could be started.
+    bool NoReaders();
     void Cancel(PairJob& job);
 
     // The readers.
@@ -185,7 +189,7 @@ private:
     std::deque<std::shared_ptr<PairJob>> queued_;  // not yet begun by a reader, in walk order
     std::vector<std::shared_ptr<PairJob>> parked_; // large pairs, open, waiting for their turn
     std::vector<std::shared_ptr<PairJob>> streaming_; // the large pair being read, open to help
-    bool streamBusy_ = false;                         // one large pair at a time reads the device
+    std::vector<uint64_t> streamOrders_; // of the large pairs being read: one, but for a nearer one
     int sleepingReaders_ = 0;
     int busyReaders_ = 0; // reading a pair not helped by others
 

@@ -163,8 +163,9 @@ ReadOnlyFile::ReadOutcome ReadFully(HANDLE h, const std::string& path, uint64_t 
         }
         if (got == 0)
             break;
+        // As Windows fails a read that meets a bad sector: the whole ReadFile, no bytes of it.
         if (fault != 0 && faultAt >= at && faultAt < at + got)
-            return {static_cast<size_t>(faultAt - offset), fault};
+            return {done, fault};
         done += got;
     }
     return {done, 0};

@@ -275,20 +275,24 @@ TEST_F(ReadAheadOfTheWalk, AFailedReadAtAChosenBlockGivesWhatOneThreadGives) {
     }
 }
 
-// A stop at a chosen block of a large pair, or as a pair's name is shown.
+// A stop at a chosen block of a large pair, or as a pair's name is shown. Where the left big also
+// fails a read further on and every close, the stop comes first: the closes fail, as they do when
+// the walk reads the pair itself, whatever the readers met beyond the stop.
 TEST_F(ReadAheadOfTheWalk, AStopAtAChosenBlockGivesWhatOneThreadGives) {
     struct Case {
         const char* after; // the event after which the count begins
         int counters;      // the display of counters, after it, at which STOP is pressed
+        bool bigFails = false;
     };
-    const Case cases[] = {{"name big", 1},
-                          {"name big", 150},
-                          {"name late", 200},
-                          {"name f40", 0},
-                          {"name late", 321}};
+    const Case cases[] = {{"name big", 1}, {"name big", 150},  {"name late", 200},
+                          {"name f40", 0}, {"name late", 321}, {"name big", 20, true}};
     for (const Case& sc : cases) {
         RunCase c;
         BuildTree(c, 20261204);
+        if (sc.bigFails) {
+            SetReadFault(c.left.path("big"), 100 * Block + 5, EIO);
+            SetCloseFault(c.left.path("big"), EIO);
+        }
         const auto arm = [&sc](RunCase& c) {
             c.window.onRecord = [&sc, armed = false, seen = 0](const std::string& e) mutable {
                 if (e == sc.after)
@@ -302,6 +306,8 @@ TEST_F(ReadAheadOfTheWalk, AStopAtAChosenBlockGivesWhatOneThreadGives) {
         };
         const Compared compared = CompareEngines(c, {}, arm);
         c.window.onRecord = nullptr;
+        SetReadFault("", 0, 0);
+        SetCloseFault("", 0);
         if (!compared.skip.empty())
             GTEST_SKIP() << compared.skip;
         EXPECT_EQ(compared.difference, "") << sc.after << " " << sc.counters;

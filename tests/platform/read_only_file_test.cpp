@@ -14,6 +14,12 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool WholeReadFails = true;
+#else
+constexpr bool WholeReadFails = false;
+#endif
+
 TEST(ReadOnlyFile, ReadsFullBlocksThenTheRestThenNothing) {
     TempTree t;
     std::string bytes(2 * 16384 + 100, '\0');
@@ -71,10 +77,11 @@ TEST(ReadOnlyFile, EveryReadThatReachesTheFaultFailsThere) {
             ExpectIOError(e, Codes.deviceFault, t.path("f"));
         }
     }
-    // A read at an offset gives the bytes before the fault, and the error.
+    // A read at an offset gives the error and, on POSIX, the bytes before the fault; Windows
+    // fails the whole read that meets it.
     std::vector<char> big(3 * 16384);
     const ReadOnlyFile::ReadOutcome got = f.ReadAt(0, big.data(), big.size());
-    EXPECT_EQ(got.bytes, 16384u + 100);
+    EXPECT_EQ(got.bytes, WholeReadFails ? 0u : 16384u + 100);
     EXPECT_EQ(got.error, Codes.deviceFault);
     EXPECT_EQ(f.ReadAt(16384 + 101, big.data(), 10).error, 0); // past it, nothing fails
     // Another file is not touched.
@@ -100,7 +107,7 @@ TEST(ReadOnlyFile, AFaultAtOrPastTheEndIsNeverReached) {
     EXPECT_EQ(f.Read(buffer, sizeof buffer), 0u);
     // The last byte is reached.
     SetReadFault(t.path("f"), 16383, Codes.deviceFault);
-    EXPECT_EQ(f.ReadAt(0, more.data(), more.size()).bytes, 16383u);
+    EXPECT_EQ(f.ReadAt(0, more.data(), more.size()).bytes, WholeReadFails ? 0u : 16383u);
     EXPECT_EQ(f.ReadAt(16383, more.data(), 1).error, Codes.deviceFault);
 }
 
