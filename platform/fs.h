@@ -232,8 +232,8 @@ void AppendToLogFile(const std::string& name, const std::string& bytes);
 // Makes every read of the file at path (the full path it is opened under) that reaches the byte
 // at offset fail there with the given system error code, as each system fails a read that meets
 // a bad sector: on POSIX the bytes before it are read, then the read fails; on Windows the whole
-// read fails, with none of its bytes. A fault at or past the end of the file is never reached, as a device fails only where
-// it holds bytes. An empty path clears the fault.
+// read fails, with none of its bytes. A fault at or past the end of the file is never reached, as a
+// device fails only where it holds bytes. An empty path clears the fault.
 void SetReadFault(const std::string& path, uint64_t offset, int error);
 // Makes every close of the file at path fail with error (it is closed all the same); an empty
 // path clears the fault.
