@@ -17,9 +17,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -79,6 +81,22 @@ void Links(TempTree& t) {
 }
 
 // A file "f" with the same bytes and time on both sides.
+// Changes, renames or removes a file at once, or, where the system refuses it while another open
+// holds the file (Windows, while a reader ahead of the walk still reads it), as soon as that open
+// is gone: the row is about what the walk then meets, not about when the readers let go.
+void WhenFree(const std::function<void()>& act) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            act();
+            return;
+        } catch (const std::exception&) {
+            if (attempt == 500)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
 void SameFile(RunCase& c, const std::string& rel, const std::string& bytes) {
     c.left.file(rel, bytes);
     c.right.file(rel, bytes);
@@ -428,7 +446,8 @@ const FaultRow Rows[] = {
      .fault =
          [](RunCase& c) {
              On(c, "name f", 1, [](RunCase& c) {
-                 std::filesystem::resize_file(FileSystemPath(c.left.path("f")), 50);
+                 WhenFree(
+                     [&] { std::filesystem::resize_file(FileSystemPath(c.left.path("f")), 50); });
              });
          },
      .resultLog = Line("<>   ./f"),
@@ -438,9 +457,13 @@ const FaultRow Rows[] = {
      .fault =
          [](RunCase& c) {
              On(c, "name f", 1, [](RunCase& c) {
-                 std::ofstream out(FileSystemPath(c.left.path("f")),
-                                   std::ios::binary | std::ios::app);
-                 EXPECT_TRUE(out << std::string(50, 'a'));
+                 WhenFree([&] {
+                     std::ofstream out(FileSystemPath(c.left.path("f")),
+                                       std::ios::binary | std::ios::app);
+                     if (!out.is_open())
+                         throw std::runtime_error("cannot open f to append");
+                     EXPECT_TRUE(out << std::string(50, 'a'));
+                 });
              });
          },
      .resultLog = Line("<>   ./f"),
@@ -451,7 +474,7 @@ const FaultRow Rows[] = {
      .fault =
          [](RunCase& c) {
              On(c, "name f", 1, [](RunCase& c) {
-                 c.left.file("f", std::string(100, 'b'));
+                 WhenFree([&] { c.left.file("f", std::string(100, 'b')); });
                  c.left.setTime("f", T);
              });
          },
@@ -465,8 +488,10 @@ const FaultRow Rows[] = {
                  c.right.file("new", std::string(100, 'b'));
                  c.right.setTime("new", T);
                  // replaces f on Windows too, where rename() refuses a name that exists
-                 std::filesystem::rename(FileSystemPath(c.right.path("new")),
-                                         FileSystemPath(c.right.path("f")));
+                 WhenFree([&] {
+                     std::filesystem::rename(FileSystemPath(c.right.path("new")),
+                                             FileSystemPath(c.right.path("f")));
+                 });
              });
          },
      .resultLog = Line("<>   ./f"),
@@ -475,8 +500,16 @@ const FaultRow Rows[] = {
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
          [](RunCase& c) {
-             On(c, "name f", 1,
-                [](RunCase& c) { std::filesystem::remove(FileSystemPath(c.left.path("f"))); });
+             On(c, "name f", 1, [](RunCase& c) {
+                 const std::filesystem::path f = FileSystemPath(c.left.path("f"));
+                 WhenFree([&] { std::filesystem::remove(f); });
+                 // Wine keeps the name of a file removed while another open holds it until that
+                 // open is gone.
+                 WhenFree([&] {
+                     if (std::filesystem::exists(f))
+                         throw std::runtime_error("f is still there");
+                 });
+             });
          },
      .resultLog = Line("IOerr./f"),
      .errorLog = Line("I/O Error reading {L}/f"),
