@@ -1,5 +1,5 @@
-// What the file services do alike on every system: the trust in a file's stamp, and the fault
-// seam's bookkeeping.
+// What the file services do alike on every system: the trust in a file's stamp, the fault seam's
+// bookkeeping, and the listings open on a thread, which end a cycle.
 
 #include "platform/fs.h"
 
@@ -98,4 +98,29 @@ void SetCloseFault(const std::string& path, int error) {
 
 void SetListingFault(const std::string& path, int after, int error) {
     listingFault.Set(path, static_cast<uint64_t>(after), error);
+}
+
+namespace {
+
+thread_local DirListing* innermostListing = nullptr;
+
+} // namespace
+
+void DirListing::Enter() {
+    if (!IsOpen())
+        return;
+    for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
+        if (SameDirectoryAs(*l)) { // a cycle, through a link or a junction: list nothing
+            ListNothing();
+            return;
+        }
+    }
+    outer_ = innermostListing;
+    innermostListing = this;
+    entered_ = true;
+}
+
+DirListing::~DirListing() {
+    if (entered_)
+        innermostListing = outer_;
 }

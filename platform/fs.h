@@ -157,7 +157,11 @@ public:
     int Error() const;
 
 private:
-    void Enter();                 // ends a cycle, else joins the listings open on this thread
+    void Enter(); // ends a cycle, else joins the listings open on this thread
+    // The system's own: whether other is the same directory (the same file on its volume), and
+    // making this listing list nothing.
+    bool SameDirectoryAs(const DirListing& other) const;
+    void ListNothing();
     DirListing* outer_ = nullptr; // the listing open further up on this thread
     bool entered_ = false;
     int nextError_ = 0; // why the system gave no next entry

@@ -23,8 +23,6 @@ namespace {
 std::atomic<bool> offsetFixed{false};
 std::atomic<int64_t> localOffset{0};
 
-thread_local DirListing* innermostListing = nullptr;
-
 // Closes the descriptor it owns.
 struct Descriptor {
     explicit Descriptor(int f) : fd(f) {}
@@ -398,23 +396,12 @@ DirListing::DirListing(Directory& parent, const std::string& name)
     Enter();
 }
 
-void DirListing::Enter() {
-    if (!IsOpen())
-        return;
-    for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
-        if (l->native().dev == native().dev && l->native().ino == native().ino) {
-            native().SetGone(); // a cycle: list nothing
-            return;
-        }
-    }
-    outer_ = innermostListing;
-    innermostListing = this;
-    entered_ = true;
+bool DirListing::SameDirectoryAs(const DirListing& other) const {
+    return other.native().dev == native().dev && other.native().ino == native().ino;
 }
 
-DirListing::~DirListing() {
-    if (entered_)
-        innermostListing = outer_;
+void DirListing::ListNothing() {
+    native().SetGone();
 }
 
 int DirListing::Error() const {

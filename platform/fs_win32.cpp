@@ -22,8 +22,6 @@ int LastError() {
     return static_cast<int>(GetLastError());
 }
 
-thread_local DirListing* innermostListing = nullptr;
-
 // A handle that closes itself.
 struct Handle {
     explicit Handle(HANDLE h) : h(h) {}
@@ -333,23 +331,12 @@ DirListing::DirListing(Directory& parent, const std::string& name)
     Enter();
 }
 
-void DirListing::Enter() {
-    if (!IsOpen())
-        return;
-    for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
-        if (l->native().volume == native().volume && l->native().index == native().index) {
-            native().open = false; // a cycle through a junction or a link: list nothing
-            return;
-        }
-    }
-    outer_ = innermostListing;
-    innermostListing = this;
-    entered_ = true;
+bool DirListing::SameDirectoryAs(const DirListing& other) const {
+    return other.native().volume == native().volume && other.native().index == native().index;
 }
 
-DirListing::~DirListing() {
-    if (entered_)
-        innermostListing = outer_;
+void DirListing::ListNothing() {
+    native().open = false;
 }
 
 int DirListing::Error() const {

@@ -24,3 +24,8 @@ std::string FullPath(const std::string& path);
 // component, and each ".." folded into the name before it by name only (as `realpath -s` does:
 // a link stays a link).
 std::string NormalizedPath(const std::string& path);
+
+// For each system's NormalizedPath: the names of path from start on, each ".." folded into the
+// name before it and no empty or "." name left, each written after the system's separator; a
+// character for which isSeparator is true ends a name. "" when no name is left.
+std::string FoldedNames(const std::string& path, size_t start, bool (*isSeparator)(char));

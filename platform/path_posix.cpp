@@ -1,8 +1,6 @@
 #include "platform/path.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -32,21 +30,7 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string NormalizedPath(const std::string& path) {
-    const std::string in = FullPath(path); // from the root when the current directory has gone
-    std::vector<std::string_view> names;
-    for (size_t start = 0; start < in.size();) {
-        const size_t end = std::min(in.find('/', start), in.size());
-        const std::string_view name(in.data() + start, end - start);
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (std::string_view name : names)
-        (out += '/') += name;
+    // From the root when the current directory has gone.
+    const std::string out = FoldedNames(FullPath(path), 0, [](char c) { return c == '/'; });
     return out.empty() ? "/" : out;
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <vector>
 
 const char PathSeparator = '\\';
 
@@ -128,22 +127,6 @@ std::string NormalizedPath(const std::string& dir) {
         }
         prefix.insert(0, 1, '\\');
     }
-    std::vector<std::string_view> names;
-    while (start < in.size()) {
-        size_t end = start;
-        while (end < in.size() && !IsSeparator(in[end]))
-            ++end;
-        const std::string_view name(in.data() + start, end - start);
-        if (name == "..") {
-            if (!names.empty())
-                names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
-    std::string out = prefix;
-    for (std::string_view name : names)
-        (out += '\\') += name;
-    return names.empty() ? out + '\\' : out;
+    const std::string names = FoldedNames(in, start, IsSeparator);
+    return prefix + (names.empty() ? std::string(1, '\\') : names);
 }

@@ -4,15 +4,14 @@
 #include "core/Counters.h"
 #include "tests/cli/CheckProcess.h"
 #include "tests/cli/CheckTrees.h"
+#include "tests/support/System.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <map>
 #include <sstream>
 #include <sys/mman.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -101,11 +100,6 @@ TEST(Json, ParsesWhateverTheNames) {
     const JqAnswer left = Jq(trees.logs, result.out, ".left");
     EXPECT_TRUE(left.ok) << left.out << result.out;
     EXPECT_EQ(left.out, trees.left.path("odd\xef\xbf\xbd\t\xc3\xa9") + "\n");
-}
-
-bool InMemoryFileSystem(const std::string& path) {
-    struct statfs fs {};
-    return statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }
 
 // --from-disk: a file whose pages memory keeps (here one that this test holds mapped, or every

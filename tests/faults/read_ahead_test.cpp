@@ -9,15 +9,14 @@
 #include "platform/fs.h"
 #include "tests/support/RunCase.h"
 #include "tests/support/SeededRandom.h"
+#include "tests/support/System.h"
 #include "tests/support/Unprivileged.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -312,11 +311,6 @@ TEST_F(ReadAheadOfTheWalk, AStopAtAChosenBlockGivesWhatOneThreadGives) {
             GTEST_SKIP() << compared.skip;
         EXPECT_EQ(compared.difference, "") << sc.after << " " << sc.counters;
     }
-}
-
-bool InMemoryFileSystem(const std::string& path) {
-    struct statfs fs {};
-    return statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }
 
 // A run that reads from the device drops what memory holds of each pair first; a file whose

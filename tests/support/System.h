@@ -29,6 +29,10 @@ private:
 // lists a link as itself, not as what it leads to, which is what the rows about links describe).
 bool LinksCanBeMade();
 
+// True where path is on a file system held in memory (tmpfs), whose pages cannot be dropped:
+// nothing there is read from the device.
+bool InMemoryFileSystem(const std::string& path);
+
 // True where a folder can hold an entry of this name: on POSIX any name without "/"; on Windows
 // only UTF-8 without control characters and without any of \ / : * ? " < > |, and not "." or
 // "..", which a listing gives but no lookup finds.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 const SystemCodes Codes = {
@@ -44,6 +46,11 @@ KeptZone::~KeptZone() {
 
 bool LinksCanBeMade() {
     return true;
+}
+
+bool InMemoryFileSystem(const std::string& path) {
+    struct statfs fs {};
+    return statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }
 
 bool SystemTakesName(const std::string& name) {

@@ -33,6 +33,10 @@ bool LinksCanBeMade() {
     return false;
 }
 
+bool InMemoryFileSystem(const std::string&) {
+    return false;
+}
+
 bool SystemTakesName(const std::string& name) {
     if (name.empty() || Utf8(Utf16(name)) != name) // not UTF-8: no UTF-16 name says it
         return false;
