@@ -16,6 +16,9 @@ struct DirEntry {
     uint32_t sizeHigh = 0; // size in bytes, high 32 bits; 0 for a directory
     uint32_t sizeLow = 0;  // size in bytes, low 32 bits
     uint32_t time = 0;     // last-write time, local, packed date and time (two-second steps)
+    int64_t utcTime = 0;   // the same time in whole seconds since 1970-01-01 UTC
+    bool timePacks = true; // the time falls in the years the packed form holds (1980..2107,
+                           // local); outside them `time` is the nearest end of that range
     bool regular = false;  // a regular file (links followed): the only kind a comparison opens
     int factsError = 0;    // the system's code when the facts could not be read: only the name
                            // and the kind are known then, and size and time read 0

@@ -11,15 +11,18 @@
 
 namespace {
 
-// Packed times compared as a wrapping 32-bit difference, so that 2044 (bit 31 set) is later
-// than 2043.
+template <class Time> CompareFlags Order(Time left, Time right) {
+    return left > right ? cfLeftNewer : left < right ? cfLeftOlder : 0;
+}
+
+// Packed times in their two-second steps, as unsigned words: the year is in the top bits, so
+// their order is the order of the times from 1980 to 2107, however far apart. A time outside
+// those years has no packed form of its own (it reads as the nearest end): then both times are
+// compared as they are, to the second.
 CompareFlags CompareTimes(const DirEntry& left, const DirEntry& right) {
-    auto d = static_cast<int32_t>(left.time - right.time);
-    if (d > 0)
-        return cfLeftNewer;
-    if (d < 0)
-        return cfLeftOlder;
-    return 0;
+    if (!left.timePacks || !right.timePacks)
+        return Order(left.utcTime, right.utcTime);
+    return Order(left.time, right.time);
 }
 
 enum class Contents { Equal, Differ, Unfinished };

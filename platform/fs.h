@@ -14,8 +14,8 @@
 // Packs a time (seconds since 1970-01-01 UTC) into the 32-bit date and time format: year-1980 in
 // bits 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds/2 0-4. Local time, with
 // the one offset from UTC that FixLocalTimeOffset took; years outside 1980..2107 clamp to the
-// nearest end of the range.
-uint32_t PackLocalTime(int64_t seconds);
+// nearest end of the range, and inRange, when given, says whether the time was within it.
+uint32_t PackLocalTime(int64_t seconds, bool* inRange = nullptr);
 // Takes the local zone's offset from UTC as it is now, for every PackLocalTime until the next call
 // (the first PackLocalTime takes it if nothing did). A run takes it once at its start, so that all
 // its times are packed alike: two times an hour apart across a change of daylight saving time

@@ -85,7 +85,8 @@ void FillEntry(DirEntry& entry, const struct stat& st) {
         entry.attr |= ReadOnlyAttribute;
     if (!entry.name.empty() && entry.name[0] == '.' && !IsDotOrDotDot(entry))
         entry.attr |= HiddenAttribute;
-    entry.time = PackLocalTime(st.st_mtime);
+    entry.utcTime = static_cast<int64_t>(st.st_mtime);
+    entry.time = PackLocalTime(entry.utcTime, &entry.timePacks);
     entry.regular = S_ISREG(st.st_mode);
     entry.factsError = 0;
 }
@@ -97,6 +98,8 @@ void FillUnknownEntry(DirEntry& entry, DirListing::Kind kind, int error) {
     entry.attr = kind == DirListing::Kind::Directory ? DirectoryAttribute : ArchiveAttribute;
     entry.sizeHigh = entry.sizeLow = 0;
     entry.time = 0;
+    entry.utcTime = 0;
+    entry.timePacks = true;
     entry.regular = kind == DirListing::Kind::File;
     entry.factsError = error;
 }
@@ -142,7 +145,10 @@ void FixLocalTimeOffset() {
     offsetFixed.store(true);
 }
 
-uint32_t PackLocalTime(int64_t seconds) {
+namespace {
+
+// Packs seconds as PackLocalTime does; false when it had to clamp.
+bool PackInRange(int64_t seconds, uint32_t& packed) {
     constexpr uint32_t First = (1u << 21) | (1u << 16); // 1980-01-01 00:00:00
     constexpr uint32_t Last = (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) |
                               29u; // 2107-12-31 23:59:58
@@ -150,24 +156,33 @@ uint32_t PackLocalTime(int64_t seconds) {
         FixLocalTimeOffset();
     // Far outside the range the sum could overflow; the range is clamped to anyway.
     constexpr int64_t Far = int64_t(1) << 40;
-    if (seconds < -Far)
-        return First;
-    if (seconds > Far)
-        return Last;
+    packed = seconds < 0 ? First : Last;
+    if (seconds < -Far || seconds > Far)
+        return false;
     const auto t = static_cast<time_t>(seconds + localOffset.load(std::memory_order_relaxed));
     struct tm tm {};
     if (gmtime_r(&t, &tm) == nullptr)
-        return t < 0 ? First : Last;
+        return false;
     int year = tm.tm_year + 1900;
-    if (year < 1980)
-        return First;
-    if (year > 2107)
-        return Last;
+    packed = year < 1980 ? First : Last;
+    if (year < 1980 || year > 2107)
+        return false;
     int second = tm.tm_sec > 59 ? 59 : tm.tm_sec; // a leap second stays within its minute
-    return (static_cast<uint32_t>(year - 1980) << 25) |
-           (static_cast<uint32_t>(tm.tm_mon + 1) << 21) |
-           (static_cast<uint32_t>(tm.tm_mday) << 16) | (static_cast<uint32_t>(tm.tm_hour) << 11) |
-           (static_cast<uint32_t>(tm.tm_min) << 5) | static_cast<uint32_t>(second / 2);
+    packed = (static_cast<uint32_t>(year - 1980) << 25) |
+             (static_cast<uint32_t>(tm.tm_mon + 1) << 21) |
+             (static_cast<uint32_t>(tm.tm_mday) << 16) | (static_cast<uint32_t>(tm.tm_hour) << 11) |
+             (static_cast<uint32_t>(tm.tm_min) << 5) | static_cast<uint32_t>(second / 2);
+    return true;
+}
+
+} // namespace
+
+uint32_t PackLocalTime(int64_t seconds, bool* inRange) {
+    uint32_t packed = 0;
+    const bool fits = PackInRange(seconds, packed);
+    if (inRange != nullptr)
+        *inRange = fits;
+    return packed;
 }
 
 // An open directory as POSIX holds it: a descriptor, and for a listing its stream.

@@ -71,12 +71,13 @@ constexpr uint32_t LatestPacked =                            // 2107-12-31 23:59
 
 // The local time with the one offset FixLocalTimeOffset took from the system's own conversion,
 // packed by the system; the packed format holds 1980 to 2107 only, which the system refuses
-// outside: such a time takes the nearest end.
-uint32_t PackFileTime(const FILETIME& utc) {
+// outside: such a time takes the nearest end, and inRange says so.
+uint32_t PackFileTime(const FILETIME& utc, bool& inRange) {
     static const uint64_t earliest = Ticks(FileTimeOf(1980, 1, 1, 0, 0, 0));
     static const uint64_t latest = Ticks(FileTimeOf(2107, 12, 31, 23, 59, 59));
     if (!offsetFixed.load(std::memory_order_relaxed))
         FixLocalTimeOffset();
+    inRange = false;
     const int64_t offset = localOffset.load(std::memory_order_relaxed);
     const uint64_t ticks = Ticks(utc);
     if (offset < 0 && ticks < static_cast<uint64_t>(-offset))
@@ -91,7 +92,17 @@ uint32_t PackFileTime(const FILETIME& utc) {
     WORD time = 0;
     if (!FileTimeToDosDateTime(&local, &date, &time))
         return EarliestPacked;
+    inRange = true;
     return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+// Whole seconds since 1970 of a time in the system's 100-nanosecond ticks since 1601, rounded
+// down as POSIX gives a file's time.
+int64_t UtcSeconds(const FILETIME& ft) {
+    constexpr int64_t TicksTo1970 = 116444736000000000;
+    constexpr int64_t TicksPerSecond = 10000000;
+    const int64_t since = static_cast<int64_t>(Ticks(ft)) - TicksTo1970;
+    return since / TicksPerSecond - (since % TicksPerSecond < 0 ? 1 : 0);
 }
 
 void FillEntry(DirEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
@@ -101,7 +112,8 @@ void FillEntry(DirEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
     const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.sizeHigh = directory ? 0 : sizeHigh;
     entry.sizeLow = directory ? 0 : sizeLow;
-    entry.time = PackFileTime(lastWrite);
+    entry.time = PackFileTime(lastWrite, entry.timePacks);
+    entry.utcTime = UtcSeconds(lastWrite);
     entry.regular = !directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
@@ -189,18 +201,21 @@ void FixLocalTimeOffset() {
     offsetFixed.store(true);
 }
 
-uint32_t PackLocalTime(int64_t seconds) {
+uint32_t PackLocalTime(int64_t seconds, bool* inRange) {
     constexpr int64_t From1601 = 11644473600; // seconds from 1601-01-01 to 1970-01-01
     constexpr int64_t TicksPerSecond = 10000000;
-    if (seconds < -From1601)
-        return EarliestPacked;
-    if (seconds > (INT64_MAX / TicksPerSecond) - From1601)
-        return LatestPacked;
-    const uint64_t ticks = static_cast<uint64_t>(seconds + From1601) * TicksPerSecond;
-    FILETIME ft;
-    ft.dwLowDateTime = static_cast<DWORD>(ticks);
-    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    return PackFileTime(ft);
+    bool fits = false;
+    uint32_t packed = seconds < 0 ? EarliestPacked : LatestPacked;
+    if (seconds >= -From1601 && seconds <= (INT64_MAX / TicksPerSecond) - From1601) {
+        const uint64_t ticks = static_cast<uint64_t>(seconds + From1601) * TicksPerSecond;
+        FILETIME ft;
+        ft.dwLowDateTime = static_cast<DWORD>(ticks);
+        ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+        packed = PackFileTime(ft, fits);
+    }
+    if (inRange != nullptr)
+        *inRange = fits;
+    return packed;
 }
 
 // An open directory as Windows knows it: its path as the system takes it and who it is (volume

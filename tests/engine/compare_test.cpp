@@ -10,6 +10,13 @@ namespace {
 constexpr time_t T = TempTree::DefaultTime;
 constexpr time_t In2043 = 2316772800; // 2043-06-01 12:00:00 UTC
 constexpr time_t In2044 = 2348395200; // 2044-06-01 12:00:00 UTC: bit 31 of the packed time set
+// Packed times further apart than 2^31, and times outside the years the packed form holds.
+constexpr time_t In1970 = 13089600;   // 1970-06-01 12:00:00 UTC
+constexpr time_t In1979 = 297086400;  // 1979-06-01 12:00:00 UTC
+constexpr time_t In1981 = 360244800;  // 1981-06-01 12:00:00 UTC
+constexpr time_t In2107 = 4336372800; // 2107-06-01 12:00:00 UTC
+constexpr time_t In2108 = 4367995200; // 2108-06-01 12:00:00 UTC
+constexpr time_t In2110 = 4431067200; // 2110-06-01 12:00:00 UTC
 
 // What one side of the pair is. A FIFO and an unopenable entry both list as non-directories but
 // cannot be opened as files; the unopenable one lists with the size of its bytes (on POSIX a
@@ -79,6 +86,21 @@ const PairCase pairCases[] = {
      "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
     {"In2043AgainstIn2044", File("hello", In2043), File("hello", In2044), false, "  O  ./f\r\n", "",
      "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"In2107AgainstIn1981", File("hello", In2107), File("hello", In1981), false, "  N  ./f\r\n", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"In1981AgainstIn2107", File("hello", In1981), File("hello", In2107), false, "  O  ./f\r\n", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    // Before 1980 and after 2107 the times themselves are compared, to the second.
+    {"In1970AgainstIn1979", File("hello", In1970), File("hello", In1979), true, "  O  ./f\r\n", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"In2110AgainstIn2108", File("hello", In2110), File("hello", In2108), true, "  N  ./f\r\n", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"In2107AgainstIn1970", File("hello", In2107), File("hello", In1970), true, "  N  ./f\r\n", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"OneSecondApartIn1979", File("hello", In1979 + 1), File("hello", In1979), true, "  N  ./f\r\n",
+     "", "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1 BytesCompared=5"},
+    {"SameSecondIn1970", File("hello", In1970), File("hello", In1970), true, "", "",
+     "FilesDone=1 BytesDone=5 DirsDone=1 FilesOK=1 BytesCompared=5"},
     {"LeftLarger", File("hello!"), File("hello"), false, ">    ./f\r\n", "",
      "FilesDone=1 BytesDone=6 DirsDone=1 FilesDiffAttr=1"},
     {"LeftSmaller", File("hell"), File("hello"), false, "<    ./f\r\n", "",
