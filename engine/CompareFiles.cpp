@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "engine/ReadAhead.h"
+#include "platform/IOError.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 
@@ -48,6 +49,12 @@ private:
     uint64_t left_; // of the listed size, not counted yet
 };
 
+// A read of one file of a pair failed: which file it was. The pair cannot be compared, but the
+// run goes on.
+struct ReadFailed {
+    const PairSide& side;
+};
+
 // The two files of a pair as the block loop has them: read here, or replayed from what the
 // readers ahead found. Either way the same passes, failures and closes, in the same order.
 class PairFiles {
@@ -58,7 +65,7 @@ public:
     // Drops what memory holds of both before they are read; says of each whether its bytes now
     // come from the device.
     virtual void FromDevice(bool& left, bool& right) = 0;
-    // One pass: a block of each file. Throws IOError as the failing read did.
+    // One pass: a block of each file. Throws ReadFailed for the file whose read failed.
     virtual Pass NextPass() = 0;
     // Throw IOError as the failing close did.
     virtual void CloseLeft() = 0;
@@ -84,8 +91,8 @@ public:
             leftBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
             rightBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
         }
-        const size_t leftLength = left_.Read(leftBuffer_.get(), CompareBlockSize);
-        const size_t rightLength = right_.Read(rightBuffer_.get(), CompareBlockSize);
+        const size_t leftLength = Read(left_, leftBuffer_.get(), pair_.left);
+        const size_t rightLength = Read(right_, rightBuffer_.get(), pair_.right);
         // Reads of different lengths mean a file changed after it was listed.
         const bool equal = leftLength == rightLength &&
                            std::memcmp(leftBuffer_.get(), rightBuffer_.get(), leftLength) == 0;
@@ -100,6 +107,13 @@ private:
     static bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
         return entry.regular && file.Open(dir, entry.name);
     }
+    static size_t Read(ReadOnlyFile& file, char* buffer, const PairSide& side) {
+        try {
+            return file.Read(buffer, CompareBlockSize);
+        } catch (const IOError&) {
+            throw ReadFailed{side};
+        }
+    }
 
     const FilePair& pair_;
     ReadOnlyFile left_, right_;
@@ -109,8 +123,8 @@ private:
 // The pair as the readers ahead read it: both files opened, and unchanged since.
 class ReadAheadOfWalk : public PairFiles {
 public:
-    ReadAheadOfWalk(ReadAhead& ahead, std::shared_ptr<PairJob> job)
-        : ahead_(ahead), job_(std::move(job)) {}
+    ReadAheadOfWalk(ReadAhead& ahead, std::shared_ptr<PairJob> job, const FilePair& pair)
+        : ahead_(ahead), job_(std::move(job)), pair_(pair) {}
     ~ReadAheadOfWalk() override {
         job_->cancelled = true;
         ahead_.Retire(std::move(job_));
@@ -125,7 +139,8 @@ public:
         if (pass)
             return *pass;
         if (job_->readError)
-            throw *job_->readError;
+            throw ReadFailed{job_->readError->path() == job_->left.path() ? pair_.left
+                                                                          : pair_.right};
         // Not reached: the readers say how the passes end before they stop.
         throw std::logic_error("The readers ahead of the walk stopped before " + job_->leftPath +
                                " was compared");
@@ -143,6 +158,7 @@ public:
 private:
     ReadAhead& ahead_;
     std::shared_ptr<PairJob> job_;
+    const FilePair& pair_;
     uint64_t next_ = 0;
 };
 
@@ -181,14 +197,31 @@ void CheckFromDevice(PairFiles& files, const FilePair& pair) {
         NoteReadFromMemory(pair.right.path);
 }
 
-// The pair with equal sizes: both files opened, compared and closed, or the I/O-error path.
+// Closes both files of a pair, the left one first, and says which file was the first to fail,
+// failed (a read) included; null when none did.
+const PairSide* CloseBoth(PairFiles& files, const FilePair& pair, const PairSide* failed) {
+    try {
+        files.CloseLeft();
+    } catch (const IOError&) {
+        failed = failed != nullptr ? failed : &pair.left;
+    }
+    try {
+        files.CloseRight();
+    } catch (const IOError&) {
+        failed = failed != nullptr ? failed : &pair.right;
+    }
+    return failed;
+}
+
+// The pair with equal sizes: both files opened, compared and closed, or the I/O-error path. A
+// file that fails to open, to read or to close makes the pair unread: its error line (one, for
+// the first read or close that failed), and the run goes on.
 CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWith& done,
                            bool& unfinished) {
     bool leftOpen = false, rightOpen = false;
     files.Open(leftOpen, rightOpen);
     if (!leftOpen || !rightOpen) {
-        files.CloseLeft();
-        files.CloseRight();
+        CloseBoth(files, pair, nullptr); // unread already: how the other closes adds nothing
         if (!leftOpen)
             LogReadError(ioStatusError, pair.left.path);
         if (!rightOpen)
@@ -199,9 +232,19 @@ CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWit
     }
     if (RunState.FromDisk && !RunState.QuickMode)
         CheckFromDevice(files, pair);
-    const Contents contents = CompareContents(files, EntrySize(pair.left.entry), done);
-    files.CloseLeft();
-    files.CloseRight();
+    Contents contents = Contents::Unfinished;
+    const PairSide* failed = nullptr;
+    try {
+        contents = CompareContents(files, EntrySize(pair.left.entry), done);
+    } catch (const ReadFailed& read) {
+        failed = &read.side;
+    }
+    if (const PairSide* side = CloseBoth(files, pair, failed)) {
+        LogReadError(ioStatusError, side->path);
+        done.AddTheRest();
+        ShowCounters();
+        return cfIOError;
+    }
     unfinished = contents == Contents::Unfinished;
     return contents == Contents::Differ ? cfContentDiffers : 0;
 }
@@ -231,7 +274,7 @@ CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {
         result |= cfLeftSmaller;
     else if (std::shared_ptr<PairJob> job = read && ahead ? ahead->Take(pair) : nullptr) {
         ++RunState.PairsReadAhead;
-        ReadAheadOfWalk files(*ahead, std::move(job));
+        ReadAheadOfWalk files(*ahead, std::move(job), pair);
         result = Combined(result, CompareOpened(files, pair, done, unfinished));
     } else {
         ReadHere files(pair);

@@ -228,17 +228,16 @@ private slots:
         QCOMPARE(f.Edit3->text(), "I/O Error");
     }
 
-    // A read that fails inside the worker: the error box, then the completion.
+    // A failure inside the worker, a result log that cannot take a line: the error box, then
+    // the completion. (A file that cannot be read is no failure of the run.)
     void workerFailure() {
         Trees t;
         QtForm1& f = *shown_->form;
-        Aim(f, t.left.root(), t.right.root(), t.log(), t.err());
-        SetReadFault(t.left.path("same.txt"), 0, EIO);
+        Aim(f, t.left.root(), t.right.root(), "/dev/full", t.err());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.Button1->isEnabled() && f.Button2->isEnabled(), RunTimeout);
         QCOMPARE(shown_->boxes->texts.size(), 1);
-        QCOMPARE(shown_->boxes->texts[0],
-                 QString::fromStdString(t.left.path("same.txt") + ": Input/output error"));
+        QCOMPARE(shown_->boxes->texts[0], QString("/dev/full: No space left on device"));
         QCOMPARE(shown_->completions->count, 1);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(CounterBoxes(f), RunStateAsBoxes());

@@ -1,5 +1,6 @@
-// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails,
-// logs that go away or change name while the run goes on, and runs one after another.
+// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails
+// (the pair unread, the run going on), logs that go away or change name while the run goes on,
+// and runs one after another.
 
 #include "engine/Run.h"
 #include "platform/IOError.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -32,57 +34,57 @@ enum class Side { Left, Right };
 
 struct ReadFaultCase {
     const char* name;
-    Side side;                       // whose read fails
-    int block;                       // at which block: the pass that reads it
-    int64_t bytesCompared;           // what the passes before the failure counted
-    std::vector<std::string> events; // after "name big"
+    Side side;                      // whose read fails
+    int block;                      // at which block: the pass that reads it
+    int64_t bytesCompared;          // what the passes before the failure counted
+    std::optional<Side> closeFails; // a close that fails too, after the read
 };
 
-// {LF} and {RF} stand for the failure of the left or the right d/big as it is shown.
 const ReadFaultCase readFaultCases[] = {
-    {"LeftReadOfTheFirstPass", Side::Left, 0, 0, {"error {LF}"}},
-    {"RightReadOfTheFirstPass", Side::Right, 0, 0, {"error {RF}"}},
-    {"LeftReadOfTheSecondPass", Side::Left, 1, Block, {"counters", "error {LF}"}},
-    {"RightReadOfTheSecondPass", Side::Right, 1, Block, {"counters", "error {RF}"}},
-    {"RightReadOfTheLastBlock", Side::Right, 2, 2 * Block, {"counters", "counters", "error {RF}"}},
+    {"LeftReadOfTheFirstPass", Side::Left, 0, 0, std::nullopt},
+    {"RightReadOfTheFirstPass", Side::Right, 0, 0, std::nullopt},
+    {"LeftReadOfTheSecondPass", Side::Left, 1, Block, std::nullopt},
+    {"RightReadOfTheSecondPass", Side::Right, 1, Block, std::nullopt},
+    {"RightReadOfTheLastBlock", Side::Right, 2, 2 * Block, std::nullopt},
+    // Only the first failure of a pair is named: one error line, one I/O error.
+    {"LeftReadThenRightClose", Side::Left, 1, Block, Side::Right},
+    {"RightReadThenLeftClose", Side::Right, 1, Block, Side::Left},
 };
 
-// The failure of d/big in tree as it is shown: the file's full path, then the system's words.
-std::string BigFails(const TempTree& tree) {
-    return FailureText(tree.path("d/big"), Codes.deviceFault);
+const TempTree& TreeOf(const RunCase& c, Side side) {
+    return side == Side::Left ? c.left : c.right;
 }
 
-std::vector<std::string> Expanded(const RunCase& c, std::vector<std::string> texts) {
-    for (std::string& text : texts) {
-        if (size_t at = text.find("{LF}"); at != std::string::npos)
-            text.replace(at, 4, BigFails(c.left));
-        if (size_t at = text.find("{RF}"); at != std::string::npos)
-            text.replace(at, 4, BigFails(c.right));
-    }
-    return texts;
+// What a pair that could not be read leaves: its line, the error line of the file that failed
+// first, and the run going on to d's own line; nothing shown in the error box.
+void ExpectUnreadBig(const RunCase& c, const RunResult& outcome, Side failed,
+                     int64_t bytesCompared) {
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(c.Log(), Line("IOerr./d/big") + Line("  N  ./d/"));
+    EXPECT_EQ(c.Err(), Line("I/O Error reading " + TreeOf(c, failed).path("d/big")));
+    EXPECT_EQ(NonZeroCounters(),
+              "FilesDone=1 BytesDone=49152 DirsDone=2 IOErrors=1" +
+                  (bytesCompared == 0 ? std::string()
+                                      : " BytesCompared=" + std::to_string(bytesCompared)));
 }
 
 class ReadFault : public testing::TestWithParam<ReadFaultCase> {};
 
-// The failure ends the run at once: the pair is not counted, d gets no line, the failure is
-// shown, the run still completes once, and both files are closed.
-TEST_P(ReadFault, EndsTheRunWithNoFurtherLine) {
+// A read that fails leaves the pair unread and the run goes on: the bytes compared before the
+// failure stay counted, the pair's listed size is done, and both files are closed.
+TEST_P(ReadFault, LeavesThePairUnreadAndGoesOn) {
     const ReadFaultCase& rc = GetParam();
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
     int threads = ThreadsInProcess();
-    SetReadFault((rc.side == Side::Left ? c.left : c.right).path("d/big"),
-                 static_cast<uint64_t>(rc.block) * Block, Codes.deviceFault);
+    SetReadFault(TreeOf(c, rc.side).path("d/big"), static_cast<uint64_t>(rc.block) * Block,
+                 Codes.deviceFault);
+    if (rc.closeFails)
+        SetCloseFault(TreeOf(c, *rc.closeFails).path("d/big"), Codes.deviceFault);
     RunResult outcome = c.Run();
-    EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, Expanded(c, {rc.events.back().substr(6)}));
-    EXPECT_EQ(c.EventsAfter("name big"), Expanded(c, rc.events));
-    EXPECT_EQ(c.Log(), "");
-    EXPECT_EQ(c.Err(), "");
-    const std::string bytes = std::to_string(rc.bytesCompared);
-    EXPECT_EQ(NonZeroCounters(),
-              rc.bytesCompared == 0 ? "" : "BytesDone=" + bytes + " BytesCompared=" + bytes);
+    ExpectUnreadBig(c, outcome, rc.side, rc.bytesCompared);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(ThreadsInProcess(), threads);
 }
@@ -92,21 +94,15 @@ INSTANTIATE_TEST_SUITE_P(Run, ReadFault, testing::ValuesIn(readFaultCases),
 
 class CloseFault : public testing::TestWithParam<Side> {};
 
-// A failed close of either file, after the whole pair was read, ends the run the same way.
-TEST_P(CloseFault, EndsTheRunWithNoFurtherLine) {
+// A failed close of either file, after the whole pair was read, leaves the pair unread the same
+// way.
+TEST_P(CloseFault, LeavesThePairUnreadAndGoesOn) {
     RunCase c;
     BuildLongPairInD(c);
     int descriptors = OpenDescriptors();
-    SetCloseFault((GetParam() == Side::Left ? c.left : c.right).path("d/big"), Codes.deviceFault);
+    SetCloseFault(TreeOf(c, GetParam()).path("d/big"), Codes.deviceFault);
     RunResult outcome = c.Run();
-    const std::string failure = BigFails(GetParam() == Side::Left ? c.left : c.right);
-    EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
-    EXPECT_EQ(c.EventsAfter("name big"),
-              (std::vector<std::string>{"counters", "counters", "counters", "counters",
-                                        "error " + failure}));
-    EXPECT_EQ(c.Log(), "");
-    EXPECT_EQ(NonZeroCounters(), "BytesDone=49152 BytesCompared=49152");
+    ExpectUnreadBig(c, outcome, GetParam(), 3 * Block);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 

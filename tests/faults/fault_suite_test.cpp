@@ -693,9 +693,10 @@ const FaultRow Rows[] = {
     {.name = "ReadFailsUnderStrace",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100000, 'r')); },
      .runner = Runner::BenchUnderStrace,
-     .counters = "BytesDone=32768 BytesCompared=32768",
-     .failure = {"{L}/f", Codes.deviceFault},
-     .extra = [](RunCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 1); }},
+     .resultLog = Line("IOerr./f"),
+     .errorLog = Line("I/O Error reading {L}/f"),
+     .counters = "FilesDone=1 BytesDone=100000 DirsDone=1 IOErrors=1 BytesCompared=32768",
+     .extra = [](RunCase&, const RunResult& r) { EXPECT_EQ(r.exitCode, 0); }},
 };
 
 class FaultSuite : public testing::TestWithParam<FaultRow> {};
