@@ -116,9 +116,10 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
     const std::string leftPath = left.path() + entry.name;
     const std::string rightPath = right.path() + entry.name;
     const std::string rel = relPrefix + PathSeparator + entry.name; // a pair's, for its entries
-    // Only a file with a partner and known facts goes to CompareFiles: the readers ahead need not
-    // read any other.
-    if (ahead && !directory && (lookup.outcome != LookupOutcome::Found || !FactsKnown(entry)))
+    const bool found = lookup.outcome == LookupOutcome::Found;
+    // Only a file with a file for a partner and known facts goes to CompareFiles: the readers
+    // ahead need not read any other.
+    if (ahead && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
         ahead->PassOver(leftPath);
     CompareFlags flags = 0;
     if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
@@ -154,6 +155,11 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
         flags = CompareDirTimes(entry, partner);
     } else if (directory) { // shadowed by a right file: its contents are missing
         CountUnwalkedDirectory(left, entry, Partner::Missing);
+        flags = cfNotFound;
+    } else if (IsDirectory(partner)) { // a file shadowed by a right directory: no file partner
+        ++RunState.FilesNotFound;
+        CountFileDone(entry);
+        ShowProgress();
         flags = cfNotFound;
     } else {
         flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath, &partnerStamp}},

@@ -75,18 +75,20 @@ const WalkCase walkCases[] = {
          r.file("d", "zz");
      },
      "!    ./d/\r\n", "", "FilesDone=1 BytesDone=5 DirsDone=3 FilesNotFound=1 DirsNotFound=2"},
+    // A file shadowed by a right directory has no file partner, whatever its size: missing, as a
+    // directory shadowed by a right file is.
     {"FileWhosePartnerIsADirectory",
      [](TempTree& l, TempTree& r) {
          l.file("f", "hello");
          r.dir("f");
      },
-     ">    ./f\r\n", "", "FilesDone=1 BytesDone=5 DirsDone=1 FilesDiffAttr=1"},
+     "!    ./f\r\n", "", "FilesDone=1 BytesDone=5 DirsDone=1 FilesNotFound=1"},
     {"EmptyFileWhosePartnerIsADirectory",
      [](TempTree& l, TempTree& r) {
          l.file("f", "");
          r.dir("f");
      },
-     "IOerr./f\r\n", "I/O Error reading {R}/f\r\n", "FilesDone=1 DirsDone=1 IOErrors=1"},
+     "!    ./f\r\n", "", "FilesDone=1 DirsDone=1 FilesNotFound=1"},
     {"TopListsOnlyDotAndDotDot", [](TempTree&, TempTree&) {}, "", "", "DirsDone=1"},
     {"FileOnlyOnTheRightIsNeverVisited", [](TempTree&, TempTree& r) { r.file("x", "abc"); }, "", "",
      "DirsDone=1"},

@@ -145,12 +145,12 @@ TEST(Differential, AgreesWithGnuDiff) {
     EXPECT_EQ(c.logs.read("talvo.err"), "");
 
     DiffFindings diff = RunDiff(c.left.root(), c.right.root());
-    // A left file against a right directory has a size bit too (a directory's size is 0).
-    std::set<std::string> differing = diff.differ;
-    differing.insert(diff.fileVersusDir.begin(), diff.fileVersusDir.end());
-    EXPECT_EQ(logged, differing);
+    // A left file against a right directory, and a left directory against a right file, have no
+    // partner of their kind: both are missing.
+    EXPECT_EQ(logged, diff.differ);
     std::set<std::string> notFound = diff.onlyLeft;
     notFound.insert(diff.shadowedDirs.begin(), diff.shadowedDirs.end());
+    notFound.insert(diff.fileVersusDir.begin(), diff.fileVersusDir.end());
     EXPECT_EQ(missing, notFound);
     EXPECT_FALSE(diff.differ.empty());
     EXPECT_FALSE(diff.onlyLeft.empty());
