@@ -113,6 +113,13 @@ bool ChunkEqual(PairJob& job, uint64_t chunk, char* leftBuffer, char* rightBuffe
     return true;
 }
 
+// A read at the start of a file whose size is 0 gives nothing and does not fail.
+bool Empty(ReadOnlyFile& file) {
+    char byte = 0;
+    const ReadOnlyFile::ReadOutcome read = file.ReadAt(0, &byte, 1);
+    return read.bytes == 0 && read.error == 0;
+}
+
 } // namespace
 
 PairJob::PairJob(std::shared_ptr<const SharedDirectory> left,
@@ -577,8 +584,10 @@ bool ReadAhead::Open(PairJob& job) {
     job.leftStamp = job.left.Stamp();
     job.rightStamp = job.right.Stamp();
     // A pair whose sizes differ by now, or that did not open, is the walk's to handle: it will
-    // look at it anew.
-    job.readable = leftOpen && rightOpen && job.leftStamp.size == job.rightStamp.size;
+    // look at it anew. So is a pair that says it is empty but is not (the files of procfs and
+    // some other file systems say 0 bytes and give more, or fail): the walk reads it to its end.
+    job.readable = leftOpen && rightOpen && job.leftStamp.size == job.rightStamp.size &&
+                   (job.leftStamp.size != 0 || (Empty(job.left) && Empty(job.right)));
     if (job.readable && settings_.fromDisk && !settings_.quick) {
         job.leftFromDevice = job.left.DropCachedPages();
         job.rightFromDevice = job.right.DropCachedPages();

@@ -247,6 +247,22 @@ TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
     }
 }
 
+// Files that say they are empty but are not: procfs lists its files with 0 bytes, then gives
+// what they hold, or fails the read. The walk reads such a pair to its end; so must the readers.
+TEST_F(ReadAheadOfTheWalk, FilesListedEmptyThatAreNotGiveWhatOneThreadGives) {
+    for (RunOptions options : {RunOptions{}, RunOptions{.quick = true}}) {
+        RunCase c;
+        c.left.symlink("other", "/proc/meminfo"), c.right.symlink("other", "/proc/cpuinfo");
+        c.left.symlink("same", "/proc/version"), c.right.symlink("same", "/proc/version");
+        c.left.symlink("fails", "/proc/self/mem"), c.right.symlink("fails", "/proc/self/mem");
+        c.left.file("empty", ""), c.right.file("empty", "");
+        const Compared compared = CompareEngines(c, options);
+        if (!compared.skip.empty())
+            GTEST_SKIP() << compared.skip;
+        EXPECT_EQ(compared.difference, "") << (options.quick ? "quick" : "full");
+    }
+}
+
 // A failed read of a chosen block of a chosen file: the same failure, at the same block, with
 // the same lines and counters before it. A difference found in an earlier block hides it.
 TEST_F(ReadAheadOfTheWalk, AFailedReadAtAChosenBlockGivesWhatOneThreadGives) {
