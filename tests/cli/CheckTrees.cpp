@@ -50,6 +50,14 @@ CheckTrees::CheckTrees(Trees kind, bool forNobody) {
         }
         chmod(left.path("d").c_str(), 0);
         break;
+    case Trees::BesideALink:
+        for (const char* dir : {"deep", "deep/er", "deep/A", "A"})
+            left.dir(dir);
+        left.file("deep/A/x.txt", "x");
+        left.file("A/y.txt", "y");
+        left.symlink("lnk", "deep/er");
+        right.file("x.txt", "x");
+        break;
     case Trees::DirTimeOnly:
         left.dir("d", TempTree::DefaultTime + 2);
         right.dir("d");

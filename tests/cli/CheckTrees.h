@@ -14,6 +14,7 @@ enum class Trees {
     Locked,       // a left file without read permission, for an unprivileged run
     LockedFolder, // a left folder without any permission, for an unprivileged run
     DirTimeOnly,  // a folder pair whose only difference is its time
+    BesideALink,  // a left tree deep/A beside deep/er, which the link lnk points to; another A
 };
 
 // Two trees of a kind, and a folder for the logs, all given to the unprivileged user when one

@@ -133,6 +133,13 @@ Invocation Rows[] = {
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
             "\"BytesCompared\":2}}\n",
      .log = "IOerr./pipe\r\n"},
+    // The system takes lnk/.. as the folder that holds what lnk points to: deep/A, not A.
+    {.name = "TwoDotsAfterALinkAsTheSystemTakesThem",
+     .trees = Trees::BesideALink,
+     .args = {"{L}/lnk/../A", "{R}"},
+     .status = 0,
+     .err = Summary("FilesDone=1 BytesDone=1 DirsDone=1 FilesOK=1 BytesCompared=1",
+                    "Completed in {S} s: 0 result lines, 0 error lines.")},
     {.name = "DirectoryTimeGetsItsLine",
      .trees = Trees::DirTimeOnly,
      .args = {"-q", "{L}", "{R}"},
