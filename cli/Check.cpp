@@ -8,6 +8,7 @@
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
 #include "platform/console.h"
+#include "platform/escape.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 
@@ -27,10 +28,11 @@ constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
-// Says on standard error, in one line, what went wrong.
+// Says on standard error, in one line, what went wrong. What it names (a path, an operand) is
+// escaped, so that no name can act on the terminal or break the line.
 void Complain(const std::string& what) {
     try {
-        WriteToConsole(ConsoleStream::Error, "talvo-check: " + what + "\n");
+        WriteToConsole(ConsoleStream::Error, "talvo-check: " + ScreenText(what) + "\n");
     } catch (const IOError&) { // nowhere left to say it; the status still does
     }
 }

@@ -39,5 +39,6 @@ std::string SummaryText(const RunEnd& end);
 // "failure" (null unless the run failed) and "counters", named as the counter table names them.
 std::string JsonText(const RunEnd& end);
 
-// text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD.
+// text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD; the C0 and C1
+// controls and DEL are written as \u escapes, so that the object can go to a terminal too.
 std::string JsonString(const std::string& text);

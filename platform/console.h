@@ -27,6 +27,10 @@ void OpenStandardStreams();
 // True when the stream is a terminal on which a line can be drawn again: a carriage return takes
 // the cursor back to its start and ESC [ K clears the rest (every terminal but TERM=dumb).
 bool IsTerminal(ConsoleStream stream);
+// True when the stream was a terminal of any kind (a dumb one too) as the program started, so
+// that what is written there is read by a person, not kept for a program. Known from
+// OpenStandardStreams on.
+bool OnTerminal(ConsoleStream stream);
 // The width of the terminal in columns; 0 when the stream is no terminal or its width is unknown.
 int TerminalColumns(ConsoleStream stream);
 

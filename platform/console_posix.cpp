@@ -16,6 +16,9 @@ namespace {
 
 // Streams that were closed when the program started; they hold the null device now.
 bool startedClosed[3] = {false, false, false};
+// Streams that were a terminal when the program started. Kept, since once the terminal has hung
+// up the system no longer says that it is one.
+bool startedOnTerminal[3] = {false, false, false};
 
 std::atomic<int> caughtSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set inside a signal handler");
@@ -54,6 +57,7 @@ int SignalNumber(ConsoleSignal signal) {
 
 void OpenStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
+        startedOnTerminal[fd] = isatty(fd) == 1;
         if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
             continue;
         startedClosed[fd] = true;
@@ -66,6 +70,10 @@ void OpenStandardStreams() {
 bool IsTerminal(ConsoleStream stream) {
     const char* term = std::getenv("TERM");
     return isatty(Descriptor(stream)) == 1 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+bool OnTerminal(ConsoleStream stream) {
+    return startedOnTerminal[Descriptor(stream)];
 }
 
 int TerminalColumns(ConsoleStream stream) {

@@ -13,6 +13,9 @@ namespace {
 // Streams that were closed when the program started; they hold the null device now.
 bool startedClosed[2] = {false, false};
 
+// Streams that were a console when the program started.
+bool startedOnConsole[2] = {false, false};
+
 std::atomic<int> caught{0}; // a ConsoleSignal
 void (*stopCall)() = nullptr;
 
@@ -46,6 +49,9 @@ void OpenStandardStreams() {
     const DWORD numbers[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (size_t i = 0; i < 3; ++i) {
         const HANDLE h = GetStdHandle(numbers[i]);
+        DWORD mode = 0;
+        if (i > 0)
+            startedOnConsole[i - 1] = GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
         if (h != nullptr && h != INVALID_HANDLE_VALUE)
             continue;
         if (i > 0)
@@ -71,6 +77,10 @@ bool IsTerminal(ConsoleStream stream) {
     // processes terminal sequences.
     return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
            SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool OnTerminal(ConsoleStream stream) {
+    return startedOnConsole[Index(stream)];
 }
 
 int TerminalColumns(ConsoleStream stream) {
