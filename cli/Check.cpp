@@ -8,6 +8,7 @@
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
 #include "platform/console.h"
+#include "platform/escape.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 
@@ -16,21 +17,40 @@
 
 namespace {
 
-// The exit statuses, as diff and cmp have them, and those of a run stopped by a signal.
+// The exit statuses, as diff and cmp have them.
 constexpr int ExitSame = 0;
 constexpr int ExitDifferent = 1;
 constexpr int ExitTrouble = 2;
-constexpr int ExitInterrupted = 130;
-constexpr int ExitTerminated = 143;
+
+// A signal that stops the run: what the summary says stopped it, and the status it ends with,
+// 128 plus the signal's number, as a shell shows a program that the signal ended.
+struct StopSignalInfo {
+    ConsoleSignal signal;
+    const char* name;
+    int status;
+};
+constexpr StopSignalInfo StopSignals[] = {
+    {ConsoleSignal::Interrupt, "Ctrl-C", 130},
+    {ConsoleSignal::Terminate, "SIGTERM", 143},
+    {ConsoleSignal::HangUp, "SIGHUP", 129},
+};
+
+const StopSignalInfo* StopSignalOf(ConsoleSignal signal) {
+    for (const StopSignalInfo& info : StopSignals)
+        if (info.signal == signal)
+            return &info;
+    return nullptr;
+}
 
 constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
-// Says on standard error, in one line, what went wrong.
+// Says on standard error, in one line, what went wrong. What it names (a path, an operand) is
+// escaped, so that no name can act on the terminal or break the line.
 void Complain(const std::string& what) {
     try {
-        WriteToConsole(ConsoleStream::Error, "talvo-check: " + what + "\n");
+        WriteToConsole(ConsoleStream::Error, "talvo-check: " + ScreenText(what) + "\n");
     } catch (const IOError&) { // nowhere left to say it; the status still does
     }
 }
@@ -94,10 +114,8 @@ int Print(const std::string& text) {
 
 // The status a run ends with, in the order scripts rely on.
 int ExitStatusOf(const RunEnd& end, ConsoleSignal stop) {
-    if (stop == ConsoleSignal::Interrupt)
-        return ExitInterrupted;
-    if (stop == ConsoleSignal::Terminate)
-        return ExitTerminated;
+    if (const StopSignalInfo* signal = StopSignalOf(stop))
+        return signal->status;
     // A check from the disk that read a file from memory has not checked what it was asked to.
     if (end.outcome == Outcome::Failed || end.errorLines > 0 || end.readFromMemory > 0)
         return ExitTrouble;
@@ -120,9 +138,8 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
         end.outcome = Outcome::Failed;
     else if (stop != ConsoleSignal::None)
         end.outcome = Outcome::Stopped;
-    end.stoppedBy = stop == ConsoleSignal::Interrupt   ? "Ctrl-C"
-                    : stop == ConsoleSignal::Terminate ? "SIGTERM"
-                                                       : "";
+    if (const StopSignalInfo* signal = StopSignalOf(stop))
+        end.stoppedBy = signal->name;
     end.exitStatus = ExitStatusOf(end, stop);
     return end;
 }

@@ -1,6 +1,7 @@
 #include "cli/ConsoleOutput.h"
 
 #include "platform/IOError.h"
+#include "platform/escape.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ constexpr const char* ClearToEnd = "\x1b[K";
 } // namespace
 
 ConsoleOutput::ConsoleOutput(bool progress)
-    : progress_(progress), outputOnTerminal_(IsTerminal(ConsoleStream::Output)) {}
+    : progress_(progress), outputOnTerminal_(IsTerminal(ConsoleStream::Output)),
+      onTerminal_{OnTerminal(ConsoleStream::Output), OnTerminal(ConsoleStream::Error)} {}
 
 bool ConsoleOutput::Write(ConsoleStream stream, const std::string& lines) {
     std::lock_guard lock(mutex_);
@@ -21,6 +23,11 @@ bool ConsoleOutput::Write(ConsoleStream stream, const std::string& lines) {
         ClearShown();
     gone = !WriteToConsole(stream, lines);
     return !gone;
+}
+
+bool ConsoleOutput::WriteLogLine(ConsoleStream stream, const std::string& line) {
+    const bool terminal = onTerminal_[stream == ConsoleStream::Output ? 0 : 1];
+    return Write(stream, (terminal ? ScreenLine(line) : line) + "\n");
 }
 
 void ConsoleOutput::ShowProgress(const std::string& line) {

@@ -67,7 +67,7 @@ void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {
     if (Named(log)) {
         ReportWindow::AppendLogLine(log, text);
     } else if (unnamed_ == Unnamed::ToStreams && !readerGone_ &&
-               !console_.Write(stream, text + "\n")) {
+               !console_.WriteLogLine(stream, text)) {
         // Piped into a reader that has had enough: the run ends quietly.
         readerGone_ = true;
         RequestStop();

@@ -1,6 +1,6 @@
 #include "cli/Summary.h"
 
-#include "cli/Utf8.h"
+#include "platform/utf8.h"
 #include "report/Display.h"
 
 #include <cstdio>
@@ -61,11 +61,11 @@ std::string JsonString(const std::string& text) {
         } else if (c == '"' || c == '\\') {
             (json += '\\') += static_cast<char>(c);
             ++at;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (point < 0x20 || (point >= 0x7F && point < 0xA0)) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
             json += escaped;
-            ++at;
+            at += length;
         } else {
             json += text.substr(at, length);
             at += length;

@@ -10,14 +10,14 @@
 // How a run ended.
 enum class Outcome {
     Completed, // the walk went through to its end
-    Stopped,   // Ctrl-C, SIGTERM or a closed standard output stopped it
+    Stopped,   // Ctrl-C, SIGTERM, SIGHUP or a closed standard output stopped it
     Failed,    // a failure ended it early
 };
 
 // What a run came to, as its end reports it.
 struct RunEnd {
     Outcome outcome = Outcome::Completed;
-    std::string stoppedBy; // what stopped it ("Ctrl-C", "SIGTERM"); empty otherwise
+    std::string stoppedBy; // what stopped it ("Ctrl-C", "SIGTERM", "SIGHUP"); empty otherwise
     std::string failure;   // the failure's description, for a failed run
     RunRequest request;    // with the full paths of the two trees
     CounterValues counters{};
@@ -39,5 +39,6 @@ std::string SummaryText(const RunEnd& end);
 // "failure" (null unless the run failed) and "counters", named as the counter table names them.
 std::string JsonText(const RunEnd& end);
 
-// text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD.
+// text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD; the C0 and C1
+// controls and DEL are written as \u escapes, so that the object can go to a terminal too.
 std::string JsonString(const std::string& text);

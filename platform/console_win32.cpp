@@ -13,8 +13,16 @@ namespace {
 // Streams that were closed when the program started; they hold the null device now.
 bool startedClosed[2] = {false, false};
 
-std::atomic<int> caught{0}; // a ConsoleSignal
+// Streams that were a console when the program started.
+bool startedOnConsole[2] = {false, false};
+
+std::atomic<int> caught{0};      // a ConsoleSignal
+std::atomic<bool> hungUp{false}; // the console has closed, first or after another stop
 void (*stopCall)() = nullptr;
+
+// Windows ends a console program as soon as its handler of a close, log-off or shut-down
+// returns, and 5 s into it at the latest: the time a run has to wind down.
+constexpr DWORD WindDownPatience = 5000;
 
 DWORD HandleNumber(ConsoleStream stream) {
     return stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
@@ -28,15 +36,32 @@ const char* NameOf(ConsoleStream stream) {
     return stream == ConsoleStream::Output ? "(standard output)" : "(standard error)";
 }
 
+ConsoleSignal SignalOf(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        return ConsoleSignal::Interrupt;
+    case CTRL_CLOSE_EVENT:
+        return ConsoleSignal::HangUp;
+    default: // log-off, shut-down
+        return ConsoleSignal::Terminate;
+    }
+}
+
 // Runs on a thread of its own that the system starts for the event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-    const ConsoleSignal signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
-                                     ? ConsoleSignal::Interrupt
-                                     : ConsoleSignal::Terminate;
+    const ConsoleSignal signal = SignalOf(event);
+    if (signal == ConsoleSignal::HangUp)
+        hungUp = true;
     int none = static_cast<int>(ConsoleSignal::None);
-    if (!caught.compare_exchange_strong(none, static_cast<int>(signal)))
-        return FALSE; // a second one: the system ends the program at once
+    if (!caught.compare_exchange_strong(none, static_cast<int>(signal)) &&
+        signal == ConsoleSignal::Interrupt)
+        return FALSE; // a second Ctrl-C: the system ends the program at once
     stopCall();
+    // The program is ended as soon as this returns from a close, log-off or shut-down: wait, so
+    // that the run can wind down and the main thread end the program itself.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        Sleep(WindDownPatience);
     return TRUE;
 }
 
@@ -46,6 +71,9 @@ void OpenStandardStreams() {
     const DWORD numbers[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (size_t i = 0; i < 3; ++i) {
         const HANDLE h = GetStdHandle(numbers[i]);
+        DWORD mode = 0;
+        if (i > 0)
+            startedOnConsole[i - 1] = GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
         if (h != nullptr && h != INVALID_HANDLE_VALUE)
             continue;
         if (i > 0)
@@ -73,6 +101,10 @@ bool IsTerminal(ConsoleStream stream) {
            SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+bool OnTerminal(ConsoleStream stream) {
+    return startedOnConsole[Index(stream)];
+}
+
 int TerminalColumns(ConsoleStream stream) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(GetStdHandle(HandleNumber(stream)), &info))
@@ -83,6 +115,8 @@ int TerminalColumns(ConsoleStream stream) {
 bool WriteToConsole(ConsoleStream stream, const std::string& bytes) {
     if (startedClosed[Index(stream)])
         throw IOError(ERROR_INVALID_HANDLE, NameOf(stream));
+    if (startedOnConsole[Index(stream)] && hungUp.load())
+        return true; // the console has gone, and what was for it with it
     const HANDLE h = GetStdHandle(HandleNumber(stream));
     size_t done = 0;
     while (done < bytes.size()) {
@@ -115,6 +149,8 @@ void EndAsSignalled(ConsoleSignal signal) {
         ExitProcess(130);
     case ConsoleSignal::Terminate:
         ExitProcess(143);
+    case ConsoleSignal::HangUp:
+        ExitProcess(129);
     case ConsoleSignal::BrokenPipe:
         ExitProcess(141);
     case ConsoleSignal::None:

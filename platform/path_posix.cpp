@@ -1,6 +1,7 @@
 #include "platform/path.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -29,8 +30,25 @@ std::string FullPath(const std::string& path) {
     return cwd.empty() ? path : WithSeparator(cwd) + path;
 }
 
+namespace {
+
+// path with every link followed, as the system reaches it; "" when it cannot be reached.
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return "";
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+} // namespace
+
 std::string NormalizedPath(const std::string& path) {
-    // From the root when the current directory has gone.
-    const std::string out = FoldedNames(FullPath(path), 0, [](char c) { return c == '/'; });
+    // The system takes "lnk/.." as the parent of the link's target, so what precedes a ".." has
+    // its links followed first; what cannot be reached is folded by name. From the root when
+    // the current directory has gone.
+    const std::string out = FoldedNames(
+        FullPath(path), 0, [](char c) { return c == '/'; }, RealPath);
     return out.empty() ? "/" : out;
 }

@@ -1,7 +1,6 @@
 #include "report/Logs.h"
 
 #include "core/RunState.h"
-#include "platform/path.h"
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
@@ -28,27 +27,6 @@ std::string StatusColumn(CompareFlags flags) {
     if (flags & cfIOError)
         column = "IOerr";
     return column;
-}
-
-std::string LogText(const std::string& bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        // Where the backslash is no separator, a name may hold one: it is escaped too, so that
-        // every escaped name reads back to exactly one name. Where it is the separator, an escape
-        // would read as one, so DEL, the only control byte a name can hold there, is written as
-        // it is (it breaks no line).
-        const bool backslashSeparates = PathSeparator == '\\';
-        if (c < 0x20 || (!backslashSeparates && (c == 0x7F || c == '\\'))) {
-            text += '\\';
-            text += static_cast<char>('0' + (c >> 6));
-            text += static_cast<char>('0' + ((c >> 3) & 7));
-            text += static_cast<char>('0' + (c & 7));
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
 }
 
 void LogResult(const std::string& rel, CompareFlags flags) {

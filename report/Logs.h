@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CompareFlags.h"
+#include "platform/escape.h" // LogText, for the names of a line
 
 #include <cstdint>
 #include <string>
@@ -19,10 +20,3 @@ void LogReadError(int32_t code, const std::string& path);
 
 // The five-character status column of a result line.
 std::string StatusColumn(CompareFlags flags);
-
-// A name or path as a log line carries it: control bytes (below 0x20, and 0x7F) become a
-// backslash and three octal digits, so that no name can split or forge a line, and so does a
-// backslash where it is no separator ("\134"), so that each escaped name reads back to one name.
-// Where the backslash is the separator, DEL is written as it is: its escape would read as a
-// separator and a name.
-std::string LogText(const std::string& bytes);

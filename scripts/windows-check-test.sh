@@ -2,7 +2,8 @@
 # talvo-check.exe under Wine, as a script uses it: its exit statuses for equal trees, differing
 # trees and bad input, its logs byte for byte against what the Linux talvo-check writes for the
 # same trees (once "/" reads as "\", the Linux paths as Wine's Z: drive and the lines in name
-# order, as Wine lists a directory), and its JSON counters against the Linux ones.
+# order, as Wine lists a directory), its JSON counters against the Linux ones, and a name on
+# standard error escaped as on Linux.
 #
 #   scripts/windows-check-test.sh BUILD_WINDOWS LINUX_TALVO_CHECK
 #
@@ -51,6 +52,18 @@ expect_status 1 "differing trees" -q "$(win "$L")" "$(win "$R")"
 expect_status 2 "a missing LEFT" -q "$(win "$WORK/nothing")" "$(win "$R")"
 expect_status 2 "a LEFT that is a file" -q "$(win "$L/same.txt")" "$(win "$R")"
 expect_status 2 "an unknown option" --no-such-option "$(win "$L")" "$(win "$R")"
+
+# A name on standard error is escaped, as on Linux: ESC and the C1 control U+009B (in UTF-8, which
+# Wine takes the command line in here) as a backslash and three octal digits each.
+hostile="$WORK/no"$'\e[31m\xc2\x9b'
+got=0
+LC_ALL=C.UTF-8 check_exe -q "$(win "$hostile")" "$(win "$R")" >"$WORK/out" 2>"$WORK/err" || got=$?
+((got == 2)) || fail "a LEFT with ESC and CSI in its name: status $got, not 2"
+grep -qF "LEFT $(win "$WORK/no")\\033[31m\\302\\233: " "$WORK/err" ||
+    fail "a LEFT with ESC and CSI in its name is not escaped: $(od -c "$WORK/err" | head -n 3)"
+if LC_ALL=C grep -q $'[\e\x80-\x9f]' "$WORK/err"; then
+    fail "a byte a terminal acts on reached standard error"
+fi
 
 # The logs, against Linux's.
 "$LINUX_CHECK" -q --log "$WORK/linux.log" --error-log "$WORK/linux.err" "$L" "$R" || true

@@ -191,5 +191,5 @@ void QtForm1::StopRefresh() {
 }
 
 void QtForm1::ShowErrorBox(const std::string& description) {
-    ::ShowErrorBox(this, QString::fromLocal8Bit(QByteArray::fromStdString(description)));
+    ::ShowErrorBox(this, description);
 }

@@ -4,6 +4,7 @@
 
 #include "app/Form1Layout.h"
 #include "platform/IOError.h"
+#include "platform/escape.h"
 #include "platform/fs.h"
 #include "platform/utf16.h"
 
@@ -170,7 +171,7 @@ bool DirectoryListBox::EnterSelected(const std::wstring& errorCaption) {
     try {
         SetDirectory(path);
     } catch (const IOError& e) {
-        const std::wstring text = Utf16(e.what());
+        const std::wstring text = Utf16(ScreenText(e.what())); // as the window's error box
         MessageBoxW(GetAncestor(hwnd, GA_ROOT), text.c_str(), errorCaption.c_str(),
                     MB_OK | MB_ICONERROR);
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/Form1Layout.h"
 #include "platform/IOError.h"
+#include "platform/escape.h"
 #include "platform/utf16.h"
 
 #include <knownfolders.h>
@@ -399,6 +400,8 @@ void Win32Form1::StopRefresh() {
 }
 
 void Win32Form1::ShowErrorBox(const std::string& description) {
-    const std::wstring text = Utf16(description);
+    // A message box shows plain text; what the description names is escaped as on a terminal,
+    // so that no name can break its line.
+    const std::wstring text = Utf16(ScreenText(description));
     MessageBoxW(hwnd_, text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
 }

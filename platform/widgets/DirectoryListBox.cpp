@@ -146,7 +146,7 @@ void DirectoryListBox::Enter(QListWidgetItem* item) {
     try {
         SetDirectory(path);
     } catch (const IOError& e) {
-        ShowErrorBox(this, QString::fromLocal8Bit(e.what())); // names the folder
+        ShowErrorBox(this, e.what()); // names the folder
         // The folder has changed since it was read: read it again, so that it shows no folder
         // that has gone.
         Rebuild();

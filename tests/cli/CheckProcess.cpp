@@ -48,6 +48,11 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     }
     if (call.outputClosed)
         close(STDOUT_FILENO);
+    for (int number : call.ignoredSignals) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(number, &ignore, nullptr);
+    }
     if (!call.cwd.empty() && chdir(call.cwd.c_str()) != 0)
         _exit(126);
     if (call.unprivileged && RunningAsRoot() &&
@@ -141,6 +146,10 @@ CheckResult RunTalvoCheck(const CheckCall& call) {
         if (child.closeOutput && outFd >= 0) {
             close(outFd);
             outFd = -1;
+        }
+        if (child.hangUp && child.terminal >= 0 && errFd == child.terminal) { // it hangs up
+            close(child.terminal);
+            child.terminal = errFd = -1;
         }
     }
     int status = 0;

@@ -21,15 +21,17 @@ struct Running {
     pid_t pid;
     int terminal;             // the pseudo-terminal's master side, -1 without one
     bool closeOutput = false; // set to stop reading standard output and close it
+    bool hangUp = false;      // set to close the pseudo-terminal, as a terminal window closes
 };
 
 struct CheckCall {
     std::vector<std::string> args = {};
     std::string cwd = ""; // "" for the test's own
     Terminal terminal = Terminal::None;
-    unsigned short columns = 80; // the pseudo-terminal's width
-    bool unprivileged = false;   // as the user nobody, when the test runs as root
-    bool outputClosed = false;   // started with standard output closed
+    unsigned short columns = 80;          // the pseudo-terminal's width
+    bool unprivileged = false;            // as the user nobody, when the test runs as root
+    bool outputClosed = false;            // started with standard output closed
+    std::vector<int> ignoredSignals = {}; // started with these signals ignored, as nohup does
     // Called after each read with what the child wrote so far: standard output, and standard
     // error or the terminal's bytes.
     std::function<void(const std::string& out, const std::string& err, Running& child)> watch =

@@ -18,6 +18,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 } // namespace
 
+const std::string HostileName = "fifo\x1b[2J\xc2\x9b\x9b\xff";
+
 CheckTrees::CheckTrees(Trees kind, bool forNobody) {
     switch (kind) {
     case Trees::Equal:
@@ -49,6 +51,18 @@ CheckTrees::CheckTrees(Trees kind, bool forNobody) {
             t->file("d/f", "x");
         }
         chmod(left.path("d").c_str(), 0);
+        break;
+    case Trees::HostileName:
+        left.fifo(HostileName);
+        right.file(HostileName, "");
+        break;
+    case Trees::BesideALink:
+        for (const char* dir : {"deep", "deep/er", "deep/A", "A"})
+            left.dir(dir);
+        left.file("deep/A/x.txt", "x");
+        left.file("A/y.txt", "y");
+        left.symlink("lnk", "deep/er");
+        right.file("x.txt", "x");
         break;
     case Trees::DirTimeOnly:
         left.dir("d", TempTree::DefaultTime + 2);

@@ -14,7 +14,13 @@ enum class Trees {
     Locked,       // a left file without read permission, for an unprivileged run
     LockedFolder, // a left folder without any permission, for an unprivileged run
     DirTimeOnly,  // a folder pair whose only difference is its time
+    HostileName,  // a left file that cannot be opened, named with what a terminal acts on
+    BesideALink,  // a left tree deep/A beside deep/er, which the link lnk points to; another A
 };
+
+// The name of the file of Trees::HostileName: an escape sequence, a C1 control in UTF-8 and
+// alone, and a byte that is not UTF-8.
+extern const std::string HostileName;
 
 // Two trees of a kind, and a folder for the logs, all given to the unprivileged user when one
 // will run over them.

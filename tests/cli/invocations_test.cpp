@@ -19,6 +19,7 @@ const std::string FullCounters = "FilesDone=7 BytesDone=26 DirsDone=3 FilesOK=2 
                                  "FilesDiffAttr=2 FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
 const std::string QuickCounters = "FilesDone=7 BytesDone=26 DirsDone=3 FilesOK=3 FilesDiffAttr=2 "
                                   "FilesNotFound=2 DirsNotFound=1 BytesCompared=13";
+const std::string HostileCounters = "FilesDone=1 DirsDone=1 IOErrors=1";
 const std::string UnreadableCounters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesOK=1 IOErrors=1 "
                                        "BytesCompared=2";
 
@@ -133,6 +134,13 @@ Invocation Rows[] = {
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
             "\"BytesCompared\":2}}\n",
      .log = "IOerr./pipe\r\n"},
+    // The system takes lnk/.. as the folder that holds what lnk points to: deep/A, not A.
+    {.name = "TwoDotsAfterALinkAsTheSystemTakesThem",
+     .trees = Trees::BesideALink,
+     .args = {"{L}/lnk/../A", "{R}"},
+     .status = 0,
+     .err = Summary("FilesDone=1 BytesDone=1 DirsDone=1 FilesOK=1 BytesCompared=1",
+                    "Completed in {S} s: 0 result lines, 0 error lines.")},
     {.name = "DirectoryTimeGetsItsLine",
      .trees = Trees::DirTimeOnly,
      .args = {"-q", "{L}", "{R}"},
@@ -156,6 +164,23 @@ Invocation Rows[] = {
      .err = "I/O Error reading {L}/pipe\n" +
             Summary(UnreadableCounters, "Completed in {S} s: 1 result line, 1 error line."),
      .terminal = Terminal::ErrorOnly},
+    // A name reaches a script through a pipe exactly as the logs write it, and a terminal with
+    // nothing it would act on.
+    {.name = "HostileNameThroughPipesAsTheLogsWriteIt",
+     .trees = Trees::HostileName,
+     .args = {"{L}", "{R}"},
+     .status = 2,
+     .out = "IOerr./fifo\\033[2J\xc2\x9b\x9b\xff\n",
+     .err = "I/O Error reading {L}/fifo\\033[2J\xc2\x9b\x9b\xff\n" +
+            Summary(HostileCounters, "Completed in {S} s: 1 result line, 1 error line.")},
+    {.name = "HostileNameOnATerminal",
+     .trees = Trees::HostileName,
+     .args = {"{L}", "{R}"},
+     .status = 2,
+     .err = "I/O Error reading {L}/fifo\\033[2J\\302\\233\\233\\377\n"
+            "IOerr./fifo\\033[2J\\302\\233\\233\\377\n" +
+            Summary(HostileCounters, "Completed in {S} s: 1 result line, 1 error line."),
+     .terminal = Terminal::Both},
     {.name = "ResultLogOnAFullDisk",
      .trees = Trees::DirTimeOnly,
      .args = {"--log", "/dev/full", "{L}", "{R}"},
@@ -195,6 +220,12 @@ Invocation Rows[] = {
      .args = {"{D}/nowhere", "{R}"},
      .status = 2,
      .err = "talvo-check: LEFT {D}/nowhere: No such file or directory\n"},
+    {.name = "MissingLeftWithAHostileName",
+     .trees = Trees::Equal,
+     .args = {"{D}/no\x1b]0;x\x07\xc2\x9b\xff\n", "{R}"},
+     .status = 2,
+     .err = "talvo-check: LEFT {D}/no\\033]0;x\\007\\302\\233\\377\\012: No such file or "
+            "directory\n"},
     {.name = "RightIsAFile",
      .trees = Trees::Equal,
      .args = {"{L}", "{R}/same.txt"},

@@ -8,6 +8,7 @@
 #include "tests/support/TempTree.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -47,20 +48,35 @@ struct LongTrees {
     }
 };
 
-// Acts once, when the progress line first shows the big pair being compared.
+// The bytes the child has read so far, as the system counts them; -1 when it does not say.
+long long BytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; io >> key;) {
+        long long value = -1;
+        io >> value;
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// Acts once, while the big pair is being compared: when the progress line first shows it on a
+// terminal; with no terminal, once the child has read a good part of it.
 std::function<void(const std::string&, const std::string&, Running&)>
 OnceComparingBig(std::function<void(Running&)> act) {
     auto done = std::make_shared<bool>(false);
     return [=](const std::string&, const std::string& err, Running& child) {
-        if (!*done && err.find("  big\x1b[K") != std::string::npos) {
+        const bool comparing = child.terminal >= 0 ? err.find("  big\x1b[K") != std::string::npos
+                                                   : BytesRead(child.pid) > TwoGiB / 8;
+        if (!*done && comparing) {
             *done = true;
             act(child);
         }
     };
 }
 
-const std::regex StoppedLine("(^|\n)Stopped by (Ctrl-C|SIGTERM) after [0-9]+\\.[0-9]{2} s: "
-                             "[0-9]+ result lines?, [0-9]+ error lines?\\.\n$");
+const std::regex StoppedLine("(^|\n)Stopped by (Ctrl-C|SIGTERM|SIGHUP) after [0-9]+\\.[0-9]{2} "
+                             "s: [0-9]+ result lines?, [0-9]+ error lines?\\.\n$");
 
 struct StopCase {
     const char* name;
@@ -79,6 +95,8 @@ const StopCase StopCases[] = {
      130, "Ctrl-C", false},
     {"SigtermWithItsJson", Terminal::ErrorOnly, [](Running& child) { kill(child.pid, SIGTERM); },
      143, "SIGTERM", true},
+    {"SighupWithItsJson", Terminal::None, [](Running& child) { kill(child.pid, SIGHUP); }, 129,
+     "SIGHUP", true},
 };
 
 class Stopped : public testing::TestWithParam<StopCase> {};
@@ -97,10 +115,10 @@ TEST_P(Stopped, MidRun) {
     ASSERT_EQ(result.problem, "");
     EXPECT_TRUE(result.signalled);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_TRUE(std::regex_search(result.screen, StoppedLine)) << result.screen;
-    EXPECT_NE(result.screen.find(std::string("Stopped by ") + c.stoppedBy), std::string::npos)
-        << result.screen;
-    EXPECT_EQ(result.screen.find("big"), std::string::npos) << "the progress line stayed";
+    const std::string& shown = c.terminal == Terminal::None ? result.err : result.screen;
+    EXPECT_TRUE(std::regex_search(shown, StoppedLine)) << shown;
+    EXPECT_NE(shown.find(std::string("Stopped by ") + c.stoppedBy), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("big"), std::string::npos) << "the progress line stayed";
     if (c.json) {
         EXPECT_NE(result.out.find("\"outcome\":\"stopped\""), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("\"exitStatus\":" + std::to_string(c.status)), std::string::npos)
@@ -110,6 +128,75 @@ TEST_P(Stopped, MidRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, Stopped, testing::ValuesIn(StopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HangUpCase {
+    const char* name;
+    Terminal terminal;
+};
+
+const HangUpCase HangUpCases[] = {
+    {"ItsTerminal", Terminal::ErrorOnly},
+    {"TheTerminalOfItsOutputToo", Terminal::Both},
+};
+
+class HungUp : public testing::TestWithParam<HangUpCase> {};
+
+// The terminal goes while the big pair is compared (its window closed): the run winds down as
+// after SIGTERM, what was for the terminal is dropped without failing the run, the JSON still
+// goes to a pipe, and the program ends as SIGHUP ends one.
+TEST_P(HungUp, MidRun) {
+    const HangUpCase& c = GetParam();
+    LongTrees trees;
+    CheckCall call{.args = trees.Args(), .terminal = c.terminal};
+    call.args.insert(call.args.begin(), "--json");
+    call.watch = OnceComparingBig([](Running& child) { child.hangUp = true; });
+    const CheckResult result = RunTalvoCheck(call);
+    ASSERT_EQ(result.problem, "");
+    EXPECT_TRUE(result.signalled);
+    EXPECT_EQ(result.status, 129);
+    if (c.terminal == Terminal::ErrorOnly) {
+        EXPECT_NE(result.out.find("\"outcome\":\"stopped\""), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\"exitStatus\":129"), std::string::npos) << result.out;
+    }
+    trees.ExpectWholeLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, HungUp, testing::ValuesIn(HangUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct IgnoredCase {
+    const char* name;
+    int signal;
+};
+
+const IgnoredCase IgnoredCases[] = {
+    {"HangUpUnderNohup", SIGHUP},
+    {"CtrlCInABackgroundJob", SIGINT},
+    {"Sigterm", SIGTERM},
+};
+
+class StartedIgnoring : public testing::TestWithParam<IgnoredCase> {};
+
+// Started with the signal ignored, as nohup starts a program or a shell a background job: the
+// signal mid-run changes nothing, and the run goes on to its end.
+TEST_P(StartedIgnoring, TheSignalMidRun) {
+    const IgnoredCase& c = GetParam();
+    LongTrees trees;
+    CheckCall call{.args = trees.Args(), .ignoredSignals = {c.signal}};
+    call.watch = OnceComparingBig([&](Running& child) { kill(child.pid, c.signal); });
+    const CheckResult result = RunTalvoCheck(call);
+    ASSERT_EQ(result.problem, "");
+    EXPECT_FALSE(result.signalled);
+    EXPECT_EQ(result.status, 2) << result.err; // the left file that cannot be opened
+    EXPECT_TRUE(std::regex_search(result.err, std::regex("\nCompleted in [^\n]+\n$")))
+        << result.err;
+    // Every line of the whole run: the file that cannot be opened and the 20 missing ones.
+    EXPECT_EQ(WholeLines(trees.logs.read("talvo.log"), "talvo.log").size(), 21u);
+    trees.ExpectWholeLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, StartedIgnoring, testing::ValuesIn(IgnoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Piped into head, as a script does: head reads one line and goes; the run ends at its next line

@@ -1,14 +1,18 @@
-// What talvo-check puts on a terminal and into its JSON from names it does not control: nothing
-// that a terminal would act on, nothing wider than the room it was given.
+// What talvo-check puts on a terminal, on standard error and into its JSON from names it does not
+// control: nothing that a terminal would act on, nothing wider than the room it was given.
 
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "cli/Summary.h"
+#include "tests/cli/CheckProcess.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/TempTree.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,9 +62,39 @@ TEST(JsonString, EscapesWhatJsonMustAndKeepsUtf8) {
     EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
     EXPECT_EQ(JsonString("t\tn\n\x01\x7f"), "\"t\\u0009n\\u000a\\u0001\\u007f\"");
     EXPECT_EQ(JsonString("caf\xc3\xa9 \xf0\x9f\x98\x80"), "\"caf\xc3\xa9 \xf0\x9f\x98\x80\"");
+    // C1 controls, which a terminal takes as commands, as \u escapes of the same characters.
+    EXPECT_EQ(JsonString("a\xc2\x9b"
+                         "1m\xc2\x85\xc2\xa0"),
+              "\"a\\u009b1m\\u0085\xc2\xa0\"");
     // An overlong slash, a surrogate and a lone continuation byte: one U+FFFD per byte.
     EXPECT_EQ(JsonString("\xc0\xaf|\xed\xa0\x80|\x80"),
               "\"\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\"");
+}
+
+// --from-disk names the first file read from memory on standard error: escaped, as every name
+// talvo-check writes there.
+TEST(FromDiskNote, NamesTheFileEscaped) {
+    TempTree left, right;
+    const std::string name = "held\x1b[2J\xc2\x9b\n";
+    left.file(name, "x");
+    right.file(name, "x");
+    sync(); // nothing left to write out
+    const int fd = open(left.path(name).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* map = mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    volatile char first = *static_cast<const char*>(map); // its page in memory, and kept there
+    (void)first;
+    const CheckResult result =
+        RunTalvoCheck({.args = {"-q", "--from-disk", "-j", "1", left.root(), right.root()}});
+    munmap(map, 1);
+    close(fd);
+    ASSERT_EQ(result.problem, "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(
+        result.err.ends_with("(the first: " + left.root() + "/held\\033[2J\\302\\233\\012)\n"))
+        << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
 TEST(SizeText, AsPeopleReadIt) {

@@ -223,6 +223,33 @@ TEST(DirectoryListBox, AFailedMoveShowsTheErrorBoxAndStays) {
     EXPECT_EQ(moved.count(), 0);
 }
 
+// A name that holds markup, an escape sequence, a C1 control, a line break and a byte that is no
+// UTF-8 is shown in the box as plain text, escaped as on a terminal.
+TEST(DirectoryListBox, TheErrorBoxShowsANameAsEscapedPlainText) {
+    TempTree tree;
+    const std::string name = "gone <b>bold<br>\x1b[2J\xc2\x9b\n\xff";
+    tree.dir(name);
+    QWidget window;
+    auto* list = new DirectoryListBox(&window);
+    list->SetDirectory(tree.root());
+    std::filesystem::remove(tree.path(name));
+
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            format = box->textFormat();
+            box->accept();
+        }
+    });
+    list->setCurrentItem(list->item(list->count() - 1));
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(text.toStdString(), tree.root() + "/gone <b>bold<br>\\033[2J\\302\\233\\012\\377: " +
+                                      std::strerror(ENOENT));
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST(DirectoryListBox, SetDriveOfTheShownVolumeStays) {
     TempTree tree;
     tree.dir("deep");

@@ -1,4 +1,4 @@
-#include "cli/Utf8.h"
+#include "platform/utf8.h"
 
 size_t Utf8Sequence(const std::string& text, size_t at, char32_t& point) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
