@@ -41,6 +41,9 @@ void RunOwner::StartRun(const RunRequest& request,
         throw std::invalid_argument("The directory to compare has no name");
     if (request.rightDir.empty())
         throw std::invalid_argument("The directory to compare with has no name");
+    // A folder compared with itself would pass for its own copy.
+    if (SameDirectory(request.leftDir, request.rightDir))
+        throw std::invalid_argument(request.rightDir + ": the two trees are the same folder");
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
     RunState.Threads = request.threads;

@@ -59,8 +59,8 @@ public:
     // Prepares and starts a run on its own worker and returns at once. threadDone runs on the
     // window thread once the run has ended; a failure that ends the run early is first shown
     // through the active window's error box. Throws, with no worker started, std::invalid_argument
-    // when a directory has no name (before the logs are touched) and IOError when a log cannot be
-    // created. Only while no run is active.
+    // when a directory has no name or both name one folder (before anything changes) and IOError
+    // when a log cannot be created. Only while no run is active.
     void StartRun(const RunRequest& request, std::function<void(TThread& sender)> threadDone);
     // From a successful start until the run's completion has been delivered.
     bool Active() const { return active_; }

@@ -170,6 +170,9 @@ private:
 
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
+// True when the two paths name one directory (the same file on the same volume), by whatever
+// names; false when they do not, or either cannot be looked at.
+bool SameDirectory(const std::string& a, const std::string& b);
 
 // A regular file opened for reading only, shared with other programs. Anything that is not a
 // regular file (directory, FIFO, socket, device) fails to open, so nothing can block or be read

@@ -462,6 +462,15 @@ void CheckDirectory(const std::string& path) {
         throw IOError(ENOTDIR, path);
 }
 
+bool SameDirectory(const std::string& a, const std::string& b) {
+    Descriptor first(OpenAnyLength(a, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor second(OpenAnyLength(b, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat x {};
+    struct stat y {};
+    return first.fd >= 0 && second.fd >= 0 && fstat(first.fd, &x) == 0 &&
+           fstat(second.fd, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // An open file as POSIX holds it.
 struct ReadOnlyFile::Native {
     int fd = -1;

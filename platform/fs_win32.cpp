@@ -388,6 +388,17 @@ void CheckDirectory(const std::string& path) {
         throw IOError(ERROR_DIRECTORY, path);
 }
 
+bool SameDirectory(const std::string& a, const std::string& b) {
+    const auto stampOf = [](const std::string& path, FileStamp& stamp) {
+        const std::wstring wide = SystemPath(path);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && StampOfPath(wide, stamp);
+    };
+    FileStamp x, y;
+    return stampOf(a, x) && stampOf(b, y) && x.volume == y.volume && x.file == y.file;
+}
+
 // An open file as Windows holds it.
 struct ReadOnlyFile::Native {
     HANDLE h = INVALID_HANDLE_VALUE;

@@ -64,10 +64,11 @@ TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
     EXPECT_EQ(std::count(after, sequence.end(), "OK"), 0);
 
     // A later run without any failure still shows it, from its first counters on.
-    TempTree same;
+    TempTree same, copy;
     same.file("b", "x");
+    copy.file("b", "x");
     StatusWindow later(logs.path("talvo.log"), logs.path("talvo.err"));
-    EXPECT_EQ(RunToEnd(later, same.root(), same.root()).completions, 1);
+    EXPECT_EQ(RunToEnd(later, same.root(), copy.root()).completions, 1);
     EXPECT_EQ(logs.read("talvo.err"), "");
     auto laterSequence = later.sequence();
     ASSERT_FALSE(laterSequence.empty());
@@ -77,10 +78,11 @@ TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
 
 TEST(IOStatus, StaysOKWithoutAnErrorLine) {
     RunState.LastIOStatus = 0;
-    TempTree same, logs;
+    TempTree same, copy, logs;
     same.file("b", "x");
+    copy.file("b", "x");
     StatusWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
-    EXPECT_EQ(RunToEnd(window, same.root(), same.root()).completions, 1);
+    EXPECT_EQ(RunToEnd(window, same.root(), copy.root()).completions, 1);
     auto sequence = window.sequence();
     ASSERT_FALSE(sequence.empty());
     EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "OK"),
