@@ -56,9 +56,11 @@ ProgressState ConsoleWindow::Progress() const {
     return progress_;
 }
 
-void ConsoleWindow::EmptyLog(LogKind log, const std::string& name) {
-    if (Named(log))
-        ReportWindow::EmptyLog(log, name);
+void ConsoleWindow::OpenLogs(const std::string& logName, const std::string& errName) {
+    const auto file = [&](LogKind log, const std::string& name) {
+        return Named(log) ? std::optional(name) : std::nullopt;
+    };
+    OpenLogFiles(file(LogKind::Result, logName), file(LogKind::Error, errName));
 }
 
 void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {

@@ -33,9 +33,7 @@ public:
     void MoveLists(const std::string&, const std::string&) override {}
     // Only the pre-count moves the left list alone: the directory it counts.
     void MoveLeftList(const std::string& dir) override;
-    std::string LogName() override { return logName_; }
-    std::string ErrorLogName() override { return errName_; }
-    void EmptyLog(LogKind log, const std::string& name) override;
+    void OpenLogs(const std::string& logName, const std::string& errName) override;
     void AppendLogLine(LogKind log, const std::string& text) override;
     void ShowError(const std::string& description) override { failure_ = description; }
     void FileReadFromMemory(const std::string& path) override;

@@ -53,9 +53,22 @@ void RunOwner::StartRun(const RunRequest& request,
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;
+    // The last run's worker has delivered its completion; its release may still be queued, and
+    // with it that of its logs, which this run may open again.
+    Release();
     ResetLogs(request.logName, request.errName);
-    // The last run's worker has delivered its completion; its release may still be queued.
-    worker_.reset();
+    try {
+        StartWorker(request, std::move(threadDone));
+    } catch (...) { // no thread to be had: the logs are not kept from another run
+        worker_.reset();
+        ReleaseLogs();
+        throw;
+    }
+    active_ = true;
+}
+
+void RunOwner::StartWorker(const RunRequest& request,
+                           std::function<void(TThread& sender)> threadDone) {
     worker_ = std::make_unique<tthread1>(windowThread_, request.leftDir, request.rightDir);
     worker_->OnFailure = [](const std::string& description) {
         ActiveWindow->ShowError(description);
@@ -70,12 +83,13 @@ void RunOwner::StartRun(const RunRequest& request,
         });
     };
     worker_->Start();
-    active_ = true;
 }
 
 void RunOwner::Release() {
-    if (worker_ && !active_)
-        worker_.reset(); // its thread is past its last call: the join is at once
+    if (!worker_ || active_)
+        return;
+    worker_.reset(); // its thread is past its last call: the join is at once
+    ReleaseLogs();
 }
 
 bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -89,6 +103,7 @@ bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> dead
         return false;
     worker_.reset();
     active_ = false;
+    ReleaseLogs();
     return true;
 }
 

@@ -5,8 +5,12 @@
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
-    ActiveWindow->EmptyLog(LogKind::Result, logName);
-    ActiveWindow->EmptyLog(LogKind::Error, errName);
+    ActiveWindow->OpenLogs(logName, errName);
+}
+
+void ReleaseLogs() {
+    if (ActiveWindow)
+        ActiveWindow->CloseLogs();
 }
 
 std::string StatusColumn(CompareFlags flags) {

@@ -62,6 +62,10 @@ expect_error() {
 }
 expect_error "one folder twice" "$(win "$SAME"): the two trees are the same folder" \
     "$(win "$SAME")" "$(win "$SAME\\.\\")"
+expect_error "a log naming a data file" \
+    "$(win "$COPY/same.txt"): exists and is not a TALVO log; not overwritten" \
+    --log "$(win "$COPY/same.txt")" "$(win "$SAME")" "$(win "$COPY")"
+[[ "$(cat "$COPY/same.txt")" == same ]] || fail "a log naming a data file emptied it"
 
 # The logs, against Linux's.
 "$LINUX_CHECK" -q --log "$WORK/linux.log" --error-log "$WORK/linux.err" "$L" "$R" || true

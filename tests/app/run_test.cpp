@@ -114,9 +114,10 @@ private slots:
                                             << "kept"
                                             << "kept"
                                             << "";
+        // Both logs are opened before either is emptied: the result log is left as it was.
         QTest::newRow("error log folder missing") << "talvo.log"
                                                   << "missing/talvo.err"
-                                                  << ""
+                                                  << "kept"
                                                   << "kept"
                                                   << "missing/talvo.err";
     }

@@ -12,6 +12,8 @@
 namespace {
 
 const std::string Missing = "<missing>";
+// What both logs hold before a run that keeps them: the lines of an earlier run.
+const std::string Kept = "!    ./earlier\r\n";
 
 // The summaries of the trees, as the rows expect them.
 const std::string EqualCounters = "FilesDone=2 BytesDone=8 DirsDone=2 FilesOK=2 BytesCompared=8";
@@ -34,7 +36,7 @@ struct Invocation {
     std::string errorLog = Missing; // {D}/talvo.err
     Terminal terminal = Terminal::None;
     bool unprivileged = false;
-    bool keptLogs = false;     // both logs hold "kept" before the run
+    bool keptLogs = false;     // both logs hold Kept before the run
     bool outputClosed = false; // started with standard output closed
     std::string cwd = "";      // where it runs; "" for the test's own folder
 };
@@ -240,8 +242,8 @@ Invocation Rows[] = {
      .args = {"--log", "{D}/talvo.log", "--error-log", "{D}/no/talvo.err", "{L}", "{R}"},
      .status = 2,
      .err = "talvo-check: error log {D}/no/talvo.err: No such file or directory\n",
-     .log = "kept\r\n",
-     .errorLog = "kept\r\n",
+     .log = Kept,
+     .errorLog = Kept,
      .keptLogs = true},
     {.name = "LogThatIsADirectory",
      .trees = Trees::Differing,
@@ -262,8 +264,8 @@ TEST_P(Invocations, StatusOutputAndLogs) {
     const Invocation& row = GetParam();
     CheckTrees trees(row.trees, row.unprivileged);
     if (row.keptLogs) {
-        trees.logs.file("talvo.log", "kept\r\n");
-        trees.logs.file("talvo.err", "kept\r\n");
+        trees.logs.file("talvo.log", Kept);
+        trees.logs.file("talvo.err", Kept);
     }
     CheckCall call{.terminal = row.terminal,
                    .unprivileged = row.unprivileged,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -17,10 +16,10 @@ public:
         note(ioError ? "I/O Error" : "OK");
         SnapshotWindow::SetCounters(values, ioError);
     }
-    std::string ErrorLogName() override {
-        if (std::this_thread::get_id() != windowThread_) // the worker writing a line
+    void AppendLogLine(LogKind log, const std::string& text) override {
+        if (log == LogKind::Error)
             note("error line");
-        return SnapshotWindow::ErrorLogName();
+        SnapshotWindow::AppendLogLine(log, text);
     }
     std::vector<std::string> sequence() const {
         std::lock_guard lock(mutex_);
@@ -34,7 +33,6 @@ private:
     }
     mutable std::mutex mutex_;
     std::vector<std::string> sequence_;
-    std::thread::id windowThread_ = std::this_thread::get_id();
 };
 
 TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {

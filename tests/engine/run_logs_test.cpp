@@ -1,11 +1,57 @@
-// A run's trees and logs at its start: one folder given for both trees is refused as its own
-// copy.
+// A run's two logs from its start to its end: opened once and written through those files
+// whatever happens to their names, never a data file emptied, a folder refused as its own copy,
+// and a full disk leaving no half line.
 
 #include "engine/Run.h"
+#include "platform/IOError.h"
+#include "platform/path.h"
 #include "tests/support/RunCase.h"
 #include "tests/support/System.h"
 
+#include <filesystem>
+
 namespace {
+
+// A log swapped for another file (a link to someone's file where links can be made) while the
+// run goes on: every line still goes to the log of the start, and the other file gets none.
+TEST(RunLogs, ALogSwappedDuringTheRunKeepsItsLines) {
+    RunCase c;
+    c.left.file("a", "1");
+    c.left.file("b", "2");
+    c.logs.file("victim", "precious\r\n");
+    c.window.onRecord = [&, swapped = false](const std::string& event) mutable {
+        if (swapped || !event.starts_with("name "))
+            return;
+        swapped = true;
+        std::filesystem::rename(FileSystemPath(c.logs.path("talvo.log")),
+                                FileSystemPath(c.logs.path("talvo.log.old")));
+        if (LinksCanBeMade())
+            c.logs.symlink("talvo.log", c.logs.path("victim"));
+        else
+            c.logs.file("talvo.log", "");
+    };
+    RunResult outcome = c.Run();
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    ExpectSameLines(AsWritten(c.logs.read("talvo.log.old")), "!    ./a\r\n!    ./b\r\n",
+                    "the log");
+    EXPECT_EQ(c.logs.read("victim"), "precious\r\n");
+    EXPECT_EQ(c.logs.read("talvo.log"), LinksCanBeMade() ? "precious\r\n" : "");
+}
+
+// A log name that points at a data file (here one of the left tree's) refuses the start and
+// leaves the file as it was.
+TEST(RunLogs, ALogNamingADataFileIsRefused) {
+    RunCase c;
+    c.left.file("f1", "data");
+    c.right.file("f1", "data");
+    c.window.setLogNames(c.left.path("f1"), c.logs.path("talvo.err"));
+    RunResult outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{FullPath(c.left.path("f1")) +
+                                                       ": exists and is not a TALVO log; "
+                                                       "not overwritten"});
+    EXPECT_EQ(c.left.read("f1"), "data");
+}
 
 struct SameFolderRow {
     const char* name;
@@ -56,5 +102,20 @@ TEST_P(SameFolder, IsRefusedBeforeAnythingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(RunLogs, SameFolder, testing::ValuesIn(SameFolderRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write that the disk fails part-way is cut back to where its line began: the log ends with
+// its last whole line, and the run fails with the system's words.
+TEST(RunLogs, AFullDiskLeavesNoHalfLine) {
+    RunCase c;
+    c.left.file("a", "1");
+    c.left.file("b", "2");
+    SetWriteFault(c.logs.path("talvo.log"), 12, Codes.diskFull); // in the second line
+    RunResult outcome = c.Run();
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.errors,
+              std::vector<std::string>{FailureText(c.logs.path("talvo.log"), Codes.diskFull)});
+    const std::string log = c.Log();
+    EXPECT_TRUE(log == "!    ./a\r\n" || log == "!    ./b\r\n") << log;
+}
 
 } // namespace

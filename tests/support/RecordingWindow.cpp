@@ -68,12 +68,12 @@ void RecordingWindow::MoveLeftList(const std::string& dir) {
     record("left " + leftList);
 }
 
-std::string RecordingWindow::LogName() {
+std::string RecordingWindow::LogName() const {
     std::lock_guard lock(mutex_);
     return logName_;
 }
 
-std::string RecordingWindow::ErrorLogName() {
+std::string RecordingWindow::ErrorLogName() const {
     std::lock_guard lock(mutex_);
     return errName_;
 }
