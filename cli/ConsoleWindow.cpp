@@ -2,6 +2,8 @@
 
 #include "engine/Run.h"
 
+#include <algorithm>
+
 ConsoleWindow::ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
                              Unnamed unnamed)
     : console_(console), logName_(std::move(logName)), errName_(std::move(errName)),
@@ -44,6 +46,17 @@ void ConsoleWindow::FileReadFromMemory(const std::string& path) {
 std::string ConsoleWindow::FirstReadFromMemory() const {
     std::lock_guard lock(mutex_);
     return firstReadFromMemory_;
+}
+
+void ConsoleWindow::LogFilePassedOver(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (std::find(passedOver_.begin(), passedOver_.end(), path) == passedOver_.end())
+        passedOver_.push_back(path); // the pre-count meets it before the walk does
+}
+
+std::vector<std::string> ConsoleWindow::LogFilesPassedOver() const {
+    std::lock_guard lock(mutex_);
+    return passedOver_;
 }
 
 void ConsoleWindow::BeginCounting() {

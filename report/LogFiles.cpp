@@ -69,3 +69,11 @@ void LogFiles::Append(LogKind log, const std::string& line) {
     if (const auto& file = log == LogKind::Result ? result_ : error_)
         file->Append(line);
 }
+
+std::vector<RunLogFile> LogFiles::RegularFiles() const {
+    std::vector<RunLogFile> files;
+    for (const LogFile* file : Distinct())
+        if (file->IsRegular())
+            files.push_back({file->FinalName(), file->Stamp().volume, file->Stamp().file});
+    return files;
+}

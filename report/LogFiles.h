@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunState.h"
 #include "platform/fs.h"
 #include "report/ReportWindow.h"
 
@@ -23,6 +24,8 @@ public:
 
     // Appends line, with its end, to the file of log, whole or not at all. Throws IOError.
     void Append(LogKind log, const std::string& line);
+    // The regular files among them, which a walk passes over.
+    std::vector<RunLogFile> RegularFiles() const;
 
 private:
     std::vector<LogFile*> Distinct() const; // each file once

@@ -5,10 +5,13 @@
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
+    RunState.LogFiles.clear();
     ActiveWindow->OpenLogs(logName, errName);
+    RunState.LogFiles = ActiveWindow->HeldLogFiles();
 }
 
 void ReleaseLogs() {
+    RunState.LogFiles.clear();
     if (ActiveWindow)
         ActiveWindow->CloseLogs();
 }

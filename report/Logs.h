@@ -6,8 +6,8 @@
 #include <string>
 
 // Opens the result log and the error log under the names given (creating a missing one), holds
-// them for the run, then empties both. Throws IOError, with neither emptied, when either cannot
-// be opened.
+// them for the run, then empties both; the regular files among them become RunState.LogFiles.
+// Throws IOError, with neither emptied, when either cannot be opened.
 void ResetLogs(const std::string& logName, const std::string& errName);
 // Lets the logs of the run go, once its worker has finished.
 void ReleaseLogs();

@@ -27,3 +27,7 @@ void ReportWindow::AppendLogLine(LogKind log, const std::string& text) {
 void ReportWindow::CloseLogs() {
     logFiles_.reset();
 }
+
+std::vector<RunLogFile> ReportWindow::HeldLogFiles() const {
+    return logFiles_ ? logFiles_->RegularFiles() : std::vector<RunLogFile>{};
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/Counters.h"
+#include "core/RunState.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The two logs of a run.
 enum class LogKind { Result, Error };
@@ -38,6 +40,8 @@ public:
     virtual void AppendLogLine(LogKind log, const std::string& text);
     // Lets the log files go, unlocked and closed: the run's worker has finished.
     void CloseLogs();
+    // The log files held that are regular files, which the walks pass over.
+    std::vector<RunLogFile> HeldLogFiles() const;
 
     // Shows a failure's description in the standard error box. Window thread only.
     virtual void ShowError(const std::string& description) = 0;
@@ -46,6 +50,10 @@ public:
     // since what memory held of it could not be dropped. On the worker, in the walk's order.
     // The window, whose runs never ask for it, has nothing to show for it.
     virtual void FileReadFromMemory(const std::string& path) { (void)path; }
+    // A log file of the run, at path, that the walk passed over rather than compare it with
+    // itself as the run writes it; once for each place the walk met it, pre-count included. On
+    // the worker. The window has nothing to show for it.
+    virtual void LogFilePassedOver(const std::string& path) { (void)path; }
 
 protected:
     // Opens and holds the files of the logs that have one (nullopt: none), as OpenLogs does.

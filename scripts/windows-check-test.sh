@@ -66,6 +66,13 @@ expect_error "a log naming a data file" \
     "$(win "$COPY/same.txt"): exists and is not a TALVO log; not overwritten" \
     --log "$(win "$COPY/same.txt")" "$(win "$SAME")" "$(win "$COPY")"
 [[ "$(cat "$COPY/same.txt")" == same ]] || fail "a log naming a data file emptied it"
+# The run's own log inside a tree is not compared, and the summary says so.
+printf '!    .\\old\r\n' >"$SAME/talvo.log"
+expect_status 0 "the run's own log inside a tree" --log "$(win "$SAME/talvo.log")" \
+    "$(win "$SAME")" "$(win "$COPY")"
+grep -qF "Skipped $(win "$SAME/talvo.log"): a log of this run." "$WORK/err" ||
+    fail "the summary does not name the log it skipped: $(cat "$WORK/err")"
+rm "$SAME/talvo.log"
 
 # The logs, against Linux's.
 "$LINUX_CHECK" -q --log "$WORK/linux.log" --error-log "$WORK/linux.err" "$L" "$R" || true

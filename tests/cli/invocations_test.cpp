@@ -133,7 +133,7 @@ Invocation Rows[] = {
             "\"counters\":{\"TotalFiles\":0,\"TotalBytes\":0,\"TotalDirs\":0,\"FilesDone\":2,"
             "\"BytesDone\":2,\"DirsDone\":1,\"FilesOK\":1,\"FilesDifferent\":0,"
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
-            "\"BytesCompared\":2}}\n",
+            "\"BytesCompared\":2},\"skippedLogs\":[]}\n",
      .log = "IOerr./pipe\r\n"},
     {.name = "DirectoryTimeGetsItsLine",
      .trees = Trees::DirTimeOnly,

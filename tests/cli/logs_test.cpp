@@ -1,6 +1,6 @@
 // talvo-check's logs as a user meets them: a log on a standard stream or a pipe, a log name that
-// points at a data file, one folder given for both trees, and a second run on the log of a run
-// still going.
+// points at a data file, the run's own log inside a tree it compares, one folder given for both
+// trees, and a second run on the log of a run still going.
 
 #include "tests/cli/CheckProcess.h"
 #include "tests/cli/CheckTrees.h"
@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+const std::string EqualCounters = "FilesDone=2 BytesDone=8 DirsDone=2 FilesOK=2 BytesCompared=8";
 
 // Runs the shell script with the arguments given; its exit status.
 int Bash(const char* script, const std::vector<std::string>& args) {
@@ -61,6 +63,26 @@ TEST(CheckLogs, ALogNamingADataFileIsRefused) {
     EXPECT_EQ(result.err, "talvo-check: " + trees.left.path("same.txt") +
                               ": exists and is not a TALVO log; not overwritten\n");
     EXPECT_EQ(trees.left.read("same.txt"), "hello");
+}
+
+// The run's own log inside the left tree is not compared (it could only differ), and the
+// summary and the JSON say that it was skipped.
+TEST(CheckLogs, TheRunsOwnLogIsSkippedAndSaidSo) {
+    CheckTrees trees(Trees::Equal);
+    trees.left.file("talvo.log", "!    ./talvo.log\r\n"); // from an earlier run
+    const std::string log = trees.left.path("talvo.log");
+    CheckResult result =
+        RunTalvoCheck({.args = {"--log", log, trees.left.root(), trees.right.root()}});
+    ASSERT_EQ(result.problem, "");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(WithoutSeconds(result.err),
+              Summary(EqualCounters, "Skipped " + log +
+                                         ": a log of this run.\n"
+                                         "Completed in {S} s: 0 result lines, 0 error lines."));
+    EXPECT_EQ(trees.left.read("talvo.log"), "");
+    result =
+        RunTalvoCheck({.args = {"--json", "--log", log, trees.left.root(), trees.right.root()}});
+    EXPECT_TRUE(result.out.ends_with(",\"skippedLogs\":[\"" + log + "\"]}\n")) << result.out;
 }
 
 struct SameFolderCall {

@@ -1,6 +1,6 @@
 // A run's two logs from its start to its end: opened once and written through those files
-// whatever happens to their names, never a data file emptied, a folder refused as its own copy,
-// and a full disk leaving no half line.
+// whatever happens to their names, never a data file emptied, the run's own logs inside the
+// trees passed over, a folder refused as its own copy, and a full disk leaving no half line.
 
 #include "engine/Run.h"
 #include "platform/IOError.h"
@@ -8,6 +8,7 @@
 #include "tests/support/RunCase.h"
 #include "tests/support/System.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -51,6 +52,35 @@ TEST(RunLogs, ALogNamingADataFileIsRefused) {
                                                        ": exists and is not a TALVO log; "
                                                        "not overwritten"});
     EXPECT_EQ(c.left.read("f1"), "data");
+}
+
+// The run's own logs inside the trees: a left entry that is one is passed over as if it were not
+// there, in the pre-count too, and so is a pair whose right file is one, its left file only
+// counted, so that the totals still add up.
+TEST(RunLogs, TheRunsOwnLogsInsideTheTreesArePassedOver) {
+    RunCase c;
+    c.left.file("gone", "1");
+    c.left.file("talvo.log", "!    ./from an earlier run\r\n");
+    c.left.file("talvo.err", "x");
+    c.right.file("talvo.err", "");
+    c.left.fifo("p");
+    c.right.fifo("p");
+    c.window.setLogNames(c.left.path("talvo.log"), c.right.path("talvo.err"));
+    RunResult outcome = c.Run({.countFirst = true});
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    ExpectSameLines(AsWritten(c.left.read("talvo.log")), "!    ./gone\r\nIOerr./p\r\n",
+                    "the result log");
+    ExpectSameLines(AsWritten(c.right.read("talvo.err")),
+                    c.Expand("I/O Error reading {L}/p\r\nI/O Error reading {R}/p\r\n"),
+                    "the error log");
+    EXPECT_EQ(outcome.counters, "TotalFiles=3 TotalBytes=2 TotalDirs=1 FilesDone=3 BytesDone=2 "
+                                "DirsDone=1 FilesNotFound=1 IOErrors=1");
+    const std::vector<std::string> events = c.window.events();
+    const auto seen = [&](const std::string& event) {
+        return std::count(events.begin(), events.end(), event);
+    };
+    EXPECT_EQ(seen("passed " + c.left.path("talvo.log")), 2) << "by the pre-count and the walk";
+    EXPECT_EQ(seen("passed " + c.right.path("talvo.err")), 1);
 }
 
 struct SameFolderRow {

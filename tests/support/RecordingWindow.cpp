@@ -87,6 +87,10 @@ void RecordingWindow::FileReadFromMemory(const std::string& path) {
     record("memory " + path);
 }
 
+void RecordingWindow::LogFilePassedOver(const std::string& path) {
+    record("passed " + AsWritten(path));
+}
+
 void RecordingWindow::setLogNames(std::string logName, std::string errName) {
     std::lock_guard lock(mutex_);
     logName_ = std::move(logName);

@@ -12,7 +12,8 @@
 
 // A window that records what it is asked to show, as one line per call:
 // "counters", "name NAME", "gauge P", "max M", "lists LEFT RIGHT", "left DIR", "error TEXT",
-// "memory PATH" (a file read from memory in a run that asked for the device). With
+// "memory PATH" (a file read from memory in a run that asked for the device), "passed PATH" (a
+// log file of the run that the walk passed over). With
 // withValues, "counters" is followed by the thirteen values and the I/O status.
 class RecordingWindow : public ReportWindow {
 public:
@@ -27,6 +28,7 @@ public:
     void MoveLeftList(const std::string& dir) override;
     void ShowError(const std::string& description) override;
     void FileReadFromMemory(const std::string& path) override;
+    void LogFilePassedOver(const std::string& path) override;
 
     // The log names that a run started through RunToEnd takes, and new ones for the next.
     std::string LogName() const;
