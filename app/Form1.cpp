@@ -73,6 +73,7 @@ void TForm1::StartCompare(CompareMode mode) {
     // the next control in the tab order, the Log File box: a key typed then would rename the log.
     controls_.FocusButton(StopButton);
     controls_.EnableCompareButtons(false);
+    controls_.SetLogBoxesReadOnly(true);
     controls_.SetBusyPointer(false);
     controls_.StartRefresh();
     ShowCounters();
@@ -88,17 +89,10 @@ void TForm1::threadDone(TThread&) {
     controls_.StopRefresh();
     ApplyPublished(); // the run's last values, exactly
     controls_.EnableCompareButtons(true);
+    controls_.SetLogBoxesReadOnly(false);
     // Back to the button that started the run, unless the user has moved on from STOP.
     if (controls_.ButtonFocused(StopButton))
         controls_.FocusButton(CompareButton(RunState.QuickMode));
-}
-
-void TForm1::Edit1Change(const std::string& text) {
-    logName_.Set(text);
-}
-
-void TForm1::Edit4Change(const std::string& text) {
-    errorLogName_.Set(text);
 }
 
 void TForm1::DirectoryListBox1Change() {

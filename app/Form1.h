@@ -40,6 +40,9 @@ public:
     virtual void SetGaugeMaxValue(int maxValue) = 0;
     // Enables or disables Button1, then Button2.
     virtual void EnableCompareButtons(bool enabled) = 0;
+    // Makes the Log File and Error Log File boxes read-only, or editable again: a run writes to
+    // the logs named at its start, and boxes that could be edited meanwhile would claim otherwise.
+    virtual void SetLogBoxesReadOnly(bool readOnly) = 0;
     // Gives ButtonN the focus of the window, and whether it has it (whether the window is active
     // or not).
     virtual void FocusButton(int n) = 0;
@@ -69,9 +72,6 @@ public:
     void Button2Click();
     void Button3Click();
     void threadDone(TThread& sender);
-    // The Log File and Error Log File boxes changed: log lines use the new text from now on.
-    void Edit1Change(const std::string& text);
-    void Edit4Change(const std::string& text);
     // The user moved a directory list: its drive box follows.
     void DirectoryListBox1Change();
     void DirectoryListBox2Change();
@@ -91,8 +91,6 @@ public:
     void SetGaugeMaxValue(int maxValue) override;
     void MoveLists(const std::string& left, const std::string& right) override;
     void MoveLeftList(const std::string& dir) override;
-    std::string LogName() override;
-    std::string ErrorLogName() override;
     void ShowError(const std::string& description) override;
 
 private:
@@ -107,8 +105,6 @@ private:
     Form1Controls& controls_;
     WindowThread& windowThread_;
     PublishedDisplay published_;
-    TextCell logName_;
-    TextCell errorLogName_;
     RunOwner runs_; // last: a worker still going ends before the rest of the window
 };
 

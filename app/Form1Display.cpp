@@ -78,14 +78,6 @@ void TForm1::MoveLeftList(const std::string& dir) {
     });
 }
 
-std::string TForm1::LogName() {
-    return logName_.Get();
-}
-
-std::string TForm1::ErrorLogName() {
-    return errorLogName_.Get();
-}
-
 void TForm1::ShowError(const std::string& description) {
     controls_.ShowErrorBox(description);
 }

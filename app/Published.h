@@ -45,20 +45,3 @@ private:
     std::mutex mutex_;
     DisplaySet set_;
 };
-
-// A text that one thread sets and another reads: a log-name box as a log line sees it.
-class TextCell {
-public:
-    void Set(std::string text) {
-        std::lock_guard lock(mutex_);
-        text_ = std::move(text);
-    }
-    std::string Get() const {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::string text_;
-};

@@ -20,26 +20,17 @@ namespace {
 
 class SilentWindow : public ReportWindow {
 public:
-    SilentWindow(std::string logName, std::string errName)
-        : logName_(std::move(logName)), errName_(std::move(errName)) {}
-
     void SetCounters(const CounterValues&, bool) override {}
     void SetCurrentName(const std::string&) override {}
     void SetGaugeProgress(int) override {}
     void SetGaugeMaxValue(int) override {}
     void MoveLists(const std::string&, const std::string&) override {}
     void MoveLeftList(const std::string&) override {}
-    std::string LogName() override { return logName_; }
-    std::string ErrorLogName() override { return errName_; }
     void ShowError(const std::string& description) override { failure = description; }
     void FileReadFromMemory(const std::string&) override { ++fromMemory; }
 
     std::string failure;
     long long fromMemory = 0; // files read from memory in a run that asked for the device
-
-private:
-    std::string logName_;
-    std::string errName_;
 };
 
 int Usage() {
@@ -76,7 +67,7 @@ int main(int argc, char** argv) {
     request.logName = paths[2];
     request.errName = paths[3];
 
-    SilentWindow window(request.logName, request.errName);
+    SilentWindow window;
     ActiveWindow = &window;
     CallLoop loop;
     RunOwner runs(loop);

@@ -132,6 +132,7 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
     end.errorLines = window.ErrorLines();
     end.readFromMemory = window.ReadFromMemory();
     end.firstReadFromMemory = window.FirstReadFromMemory();
+    end.skippedLogs = window.LogFilesPassedOver();
     end.failure = window.Failure();
     const ConsoleSignal stop = CaughtStopSignal();
     if (!end.failure.empty())

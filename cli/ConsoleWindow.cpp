@@ -2,6 +2,8 @@
 
 #include "engine/Run.h"
 
+#include <algorithm>
+
 ConsoleWindow::ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
                              Unnamed unnamed)
     : console_(console), logName_(std::move(logName)), errName_(std::move(errName)),
@@ -46,6 +48,17 @@ std::string ConsoleWindow::FirstReadFromMemory() const {
     return firstReadFromMemory_;
 }
 
+void ConsoleWindow::LogFilePassedOver(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (std::find(passedOver_.begin(), passedOver_.end(), path) == passedOver_.end())
+        passedOver_.push_back(path); // the pre-count meets it before the walk does
+}
+
+std::vector<std::string> ConsoleWindow::LogFilesPassedOver() const {
+    std::lock_guard lock(mutex_);
+    return passedOver_;
+}
+
 void ConsoleWindow::BeginCounting() {
     std::lock_guard lock(mutex_);
     progress_.counting = true;
@@ -56,9 +69,11 @@ ProgressState ConsoleWindow::Progress() const {
     return progress_;
 }
 
-void ConsoleWindow::EmptyLog(LogKind log, const std::string& name) {
-    if (Named(log))
-        ReportWindow::EmptyLog(log, name);
+void ConsoleWindow::OpenLogs(const std::string& logName, const std::string& errName) {
+    const auto file = [&](LogKind log, const std::string& name) {
+        return Named(log) ? std::optional(name) : std::nullopt;
+    };
+    OpenLogFiles(file(LogKind::Result, logName), file(LogKind::Error, errName));
 }
 
 void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The window of a run that has none. It keeps what the display calls publish, for the progress
 // line; it sends each log's lines to the file named for it or, where none is, to a standard
 // stream (result lines to standard output, error lines to standard error, ended by LF) or, with
-// the streams taken by a JSON report, nowhere; and it counts them.
+// the streams taken by a JSON report, nowhere; and it counts them, and keeps the log files that
+// the walk passed over.
 class ConsoleWindow : public ReportWindow {
 public:
     // Where the lines of a log go when no file is named for it.
@@ -33,12 +35,11 @@ public:
     void MoveLists(const std::string&, const std::string&) override {}
     // Only the pre-count moves the left list alone: the directory it counts.
     void MoveLeftList(const std::string& dir) override;
-    std::string LogName() override { return logName_; }
-    std::string ErrorLogName() override { return errName_; }
-    void EmptyLog(LogKind log, const std::string& name) override;
+    void OpenLogs(const std::string& logName, const std::string& errName) override;
     void AppendLogLine(LogKind log, const std::string& text) override;
     void ShowError(const std::string& description) override { failure_ = description; }
     void FileReadFromMemory(const std::string& path) override;
+    void LogFilePassedOver(const std::string& path) override;
 
     // The pre-count is about to run: the progress line says so until the walk begins.
     void BeginCounting();
@@ -49,6 +50,8 @@ public:
     // The files of a run from the disk that were read from memory all the same, and the first.
     long long ReadFromMemory() const { return readFromMemory_; }
     std::string FirstReadFromMemory() const;
+    // The run's own log files that the walk passed over, each once, in the order met.
+    std::vector<std::string> LogFilesPassedOver() const;
     // Standard output or standard error lost its reader while lines were due there.
     bool ReaderGone() const { return readerGone_; }
     // The description of the failure that ended the run; empty when none did.
@@ -69,6 +72,7 @@ private:
     std::atomic<long long> errorLines_{0};
     std::atomic<bool> readerGone_{false};
     std::atomic<long long> readFromMemory_{0};
-    std::string firstReadFromMemory_; // under mutex_
-    std::string failure_;             // window thread only
+    std::string firstReadFromMemory_;     // under mutex_
+    std::vector<std::string> passedOver_; // under mutex_
+    std::string failure_;                 // window thread only
 };

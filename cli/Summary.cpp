@@ -32,6 +32,8 @@ std::string SummaryText(const RunEnd& end) {
         caption.resize(width + 1, ' ');
         text += caption + CounterText(end.counters[BoxIndex(counter)]) + "\n";
     }
+    for (const std::string& log : end.skippedLogs)
+        text += "Skipped " + log + ": a log of this run.\n";
     const std::string lines =
         Count(end.resultLines, "result line") + ", " + Count(end.errorLines, "error line") + ".\n";
     switch (end.outcome) {
@@ -99,5 +101,8 @@ std::string JsonText(const RunEnd& end) {
         json += std::string(&counter == CounterTable ? "" : ",") + "\"" + counter.name +
                 "\":" + CounterText(end.counters[BoxIndex(counter)]);
     }
-    return json + "}}\n";
+    json += "},\"skippedLogs\":[";
+    for (const std::string& log : end.skippedLogs)
+        json += std::string(&log == end.skippedLogs.data() ? "" : ",") + JsonString(log);
+    return json + "]}\n";
 }

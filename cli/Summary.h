@@ -6,6 +6,7 @@
 #include "engine/Run.h"
 
 #include <string>
+#include <vector>
 
 // How a run ended.
 enum class Outcome {
@@ -26,17 +27,21 @@ struct RunEnd {
     // With RunRequest::fromDisk: the files read from memory all the same, and the first of them.
     long long readFromMemory = 0;
     std::string firstReadFromMemory;
+    // The run's own log files that the walk passed over, by their full paths.
+    std::vector<std::string> skippedLogs;
     double seconds = 0;
     int exitStatus = 0; // the status the program ends with
 };
 
-// The thirteen counters with their captions, then a line that says how the run ended.
+// The thirteen counters with their captions, a line for each log file of the run that the walk
+// passed over, then a line that says how the run ended.
 std::string SummaryText(const RunEnd& end);
 
 // One JSON object on one line: "format" (this is format 1), "outcome", "left", "right", "mode",
 // "countFirst", "ignoreDirTimes", "jobs" (null for the engine's choice), "fromDisk", "seconds",
 // "resultLines", "errorLines", "readFromMemory" (null unless from the disk), "exitStatus",
-// "failure" (null unless the run failed) and "counters", named as the counter table names them.
+// "failure" (null unless the run failed), "counters", named as the counter table names them, and
+// "skippedLogs", the log files passed over.
 std::string JsonText(const RunEnd& end);
 
 // text as a JSON string, quotes included. Bytes that are not UTF-8 become U+FFFD; the C0 and C1

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A counter that the worker alone writes while the display reads it from the window thread:
 // one whole word each way, relaxed, so that a read never sees half a write.
@@ -19,6 +21,14 @@ public:
 
 private:
     std::atomic<int64_t> v_{0};
+};
+
+// A log file of the run, which the walks pass over: the name it has in its folder, and which file
+// it is.
+struct RunLogFile {
+    std::string name;
+    uint64_t volume = 0;
+    uint64_t file = 0;
 };
 
 // The state of the comparison runs: one record for the whole process.
@@ -42,6 +52,7 @@ struct TRunState {
     bool IgnoreDirTimes = false; // directory pairs are not compared on their times; fixed likewise
     int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
+    std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };

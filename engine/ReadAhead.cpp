@@ -1,6 +1,7 @@
 #include "engine/ReadAhead.h"
 
 #include "core/RunState.h"
+#include "engine/OwnLogs.h"
 #include "platform/path.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ void ReadAhead::PlanPair(DirListing& left, Directory& right) {
     std::string name;
     DirListing::Kind kind;
     while (!PlanningStopped() && left.NextName(name, kind)) {
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || IsOwnLog(left, name))
             continue;
         if (kind == DirListing::Kind::Other) {
             DirEntry entry;

@@ -41,6 +41,9 @@ void RunOwner::StartRun(const RunRequest& request,
         throw std::invalid_argument("The directory to compare has no name");
     if (request.rightDir.empty())
         throw std::invalid_argument("The directory to compare with has no name");
+    // A folder compared with itself would pass for its own copy.
+    if (SameDirectory(request.leftDir, request.rightDir))
+        throw std::invalid_argument(request.rightDir + ": the two trees are the same folder");
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
     RunState.Threads = request.threads;
@@ -50,9 +53,22 @@ void RunOwner::StartRun(const RunRequest& request,
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;
+    // The last run's worker has delivered its completion; its release may still be queued, and
+    // with it that of its logs, which this run may open again.
+    Release();
     ResetLogs(request.logName, request.errName);
-    // The last run's worker has delivered its completion; its release may still be queued.
-    worker_.reset();
+    try {
+        StartWorker(request, std::move(threadDone));
+    } catch (...) { // no thread to be had: the logs are not kept from another run
+        worker_.reset();
+        ReleaseLogs();
+        throw;
+    }
+    active_ = true;
+}
+
+void RunOwner::StartWorker(const RunRequest& request,
+                           std::function<void(TThread& sender)> threadDone) {
     worker_ = std::make_unique<tthread1>(windowThread_, request.leftDir, request.rightDir);
     worker_->OnFailure = [](const std::string& description) {
         ActiveWindow->ShowError(description);
@@ -67,12 +83,13 @@ void RunOwner::StartRun(const RunRequest& request,
         });
     };
     worker_->Start();
-    active_ = true;
 }
 
 void RunOwner::Release() {
-    if (worker_ && !active_)
-        worker_.reset(); // its thread is past its last call: the join is at once
+    if (!worker_ || active_)
+        return;
+    worker_.reset(); // its thread is past its last call: the join is at once
+    ReleaseLogs();
 }
 
 bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -86,6 +103,7 @@ bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> dead
         return false;
     worker_.reset();
     active_ = false;
+    ReleaseLogs();
     return true;
 }
 

@@ -58,9 +58,10 @@ public:
 
     // Prepares and starts a run on its own worker and returns at once. threadDone runs on the
     // window thread once the run has ended; a failure that ends the run early is first shown
-    // through the active window's error box. Throws, with no worker started, std::invalid_argument
-    // when a directory has no name (before the logs are touched) and IOError when a log cannot be
-    // created. Only while no run is active.
+    // through the active window's error box. The run's logs are held open until its worker has
+    // finished. Throws, with no worker started, std::invalid_argument when a directory has no
+    // name or both name one folder (before anything changes) and IOError when a log cannot be
+    // opened. Only while no run is active.
     void StartRun(const RunRequest& request, std::function<void(TThread& sender)> threadDone);
     // From a successful start until the run's completion has been delivered.
     bool Active() const { return active_; }
@@ -78,6 +79,8 @@ public:
     void EndRun();
 
 private:
+    void StartWorker(const RunRequest& request, std::function<void(TThread& sender)> threadDone);
+    // Releases a worker that has delivered its completion, and the logs of its run.
     void Release();
     // Stops the run and the window thread's calls; true once the worker has ended, by the
     // deadline if one is given.

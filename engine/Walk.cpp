@@ -3,6 +3,7 @@
 #include "core/RunState.h"
 #include "engine/CompareFiles.h"
 #include "engine/ListingLoop.h"
+#include "engine/OwnLogs.h"
 #include "engine/ReadAhead.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -121,6 +122,15 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
     // ahead need not read any other.
     if (ahead && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
         ahead->PassOver(leftPath);
+    if (lookup.outcome == LookupOutcome::Found && FactsKnown(entry) && !directory &&
+        IsOwnLog(partnerStamp)) { // the run's own log: no line, its left file only counted
+        PassOverOwnLog(rightPath);
+        if (ahead)
+            ahead->PassOver(leftPath);
+        CountFileDone(entry);
+        ShowProgress();
+        return;
+    }
     CompareFlags flags = 0;
     if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
         ReportUnread(rightPath + ending);

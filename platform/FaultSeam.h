@@ -1,7 +1,7 @@
 #pragma once
 
 // The fault seam's faults as each system's file services look them up; set with SetReadFault,
-// SetCloseFault and SetListingFault (fs.h). Inside platform/ only.
+// SetCloseFault, SetListingFault and SetWriteFault (fs.h). Inside platform/ only.
 
 #include <cstdint>
 #include <string>
@@ -13,3 +13,5 @@ int CloseFaultOf(const std::string& path);
 // The error the listing of the directory at path fails with once it has given `yielded`
 // entries; 0 if none.
 int ListingFaultOf(const std::string& path, int yielded);
+// The error every append to the log file at path fails with, and the byte where; 0 if none.
+int WriteFaultOf(const std::string& path, uint64_t& offset);

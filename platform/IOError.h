@@ -12,6 +12,9 @@ std::string SystemErrorText(int code);
 class IOError : public std::runtime_error {
 public:
     IOError(int code, std::string path);
+    // A refusal of the program's own, in its own words, where the system found nothing wrong:
+    // code() is 0, what() is the full path, then words.
+    IOError(std::string path, const std::string& words);
 
     int code() const { return code_; }
     const std::string& path() const { return path_; }

@@ -66,6 +66,7 @@ struct PathFault {
 PathFault readFault;
 PathFault closeFault;
 PathFault listingFault; // its offset: the entries given before the listing fails
+PathFault writeFault;
 
 } // namespace
 
@@ -88,6 +89,10 @@ int ListingFaultOf(const std::string& path, int yielded) {
     return static_cast<uint64_t>(yielded) >= after ? fault : 0;
 }
 
+int WriteFaultOf(const std::string& path, uint64_t& offset) {
+    return writeFault.For(path, offset);
+}
+
 void SetReadFault(const std::string& path, uint64_t offset, int error) {
     readFault.Set(path, offset, error);
 }
@@ -98,6 +103,10 @@ void SetCloseFault(const std::string& path, int error) {
 
 void SetListingFault(const std::string& path, int after, int error) {
     listingFault.Set(path, static_cast<uint64_t>(after), error);
+}
+
+void SetWriteFault(const std::string& path, uint64_t offset, int error) {
+    writeFault.Set(path, offset, error);
 }
 
 namespace {

@@ -170,6 +170,9 @@ private:
 
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
+// True when the two paths name one directory (the same file on the same volume), by whatever
+// names; false when they do not, or either cannot be looked at.
+bool SameDirectory(const std::string& a, const std::string& b);
 
 // A regular file opened for reading only, shared with other programs. Anything that is not a
 // regular file (directory, FIFO, socket, device) fails to open, so nothing can block or be read
@@ -225,11 +228,55 @@ private:
     std::string path_; // for the error that names it
 };
 
-// Creates the file, or cuts an existing one to zero length. Throws IOError. Never waits: a FIFO
-// that no program reads fails at once.
-void CreateLogFile(const std::string& name);
-// Appends bytes to a file that must exist already: one open, one write, one close. Throws IOError.
-void AppendToLogFile(const std::string& name, const std::string& bytes);
+// A log file as a run holds it, from its start to its end: opened once, and every line written
+// through that one handle, so that no name changed meanwhile (a link swapped in, a file renamed
+// over it) can send a line anywhere else. Created if missing, never cut when opened, and never
+// waited for: a FIFO that no program reads fails at once.
+//
+// In a folder that others may write to (group- or world-writable, as /tmp is), what another user
+// may have put under the name is refused: a final link that is neither the user's nor root's, an
+// existing file that is not the user's or that has more than one name.
+class LogFile {
+public:
+    // Opens name to be written. Throws IOError: what the system refuses, or "not a safe log (a
+    // link or file another user controls)".
+    explicit LogFile(const std::string& name);
+    ~LogFile(); // unlocks and closes
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    const std::string& name() const { return name_; }
+    // The last name of the path it was opened under: its name in its folder.
+    const std::string& FinalName() const { return finalName_; }
+    // A regular file, which is locked, read back, emptied and cut back. Anything else (a FIFO, a
+    // pipe, a terminal, a device) is only ever written to.
+    bool IsRegular() const { return regular_; }
+    // Which file it is (volume and file), and its size and links as the open found them.
+    const FileStamp& Stamp() const { return stamp_; }
+    // Whether other holds the same file open.
+    bool SameFileAs(const LogFile& other) const;
+
+    // Keeps other runs away from a regular file for as long as it is held, without keeping
+    // readers out. Throws IOError, "in use by another run", when another run holds it; a file
+    // system that cannot lock is no failure.
+    void Lock();
+    // Up to n bytes from the start of a regular file; fewer where it is shorter or cannot be read.
+    std::string Head(size_t n);
+    // Cuts a regular file to zero length; anything else stays as it is. Throws IOError.
+    void Empty();
+    // Appends bytes whole or not at all: a write that fails part-way is cut back to where it
+    // began. Throws IOError with the system's words.
+    void Append(const std::string& bytes);
+
+    struct Native; // the system's own handle of the file
+
+private:
+    std::string name_;
+    std::string finalName_;
+    FileStamp stamp_;
+    bool regular_ = false;
+    std::unique_ptr<Native> native_;
+};
 
 // The fault seam, for tests of what a failing disk does; the program itself never sets a fault.
 // A fault stays until it is changed, whichever thread reads, however often the file is opened.
@@ -245,3 +292,7 @@ void SetCloseFault(const std::string& path, int error);
 // Makes the listing of the directory at path (as Directory::path() gives it) fail with error once
 // it has given `after` entries; an empty path clears the fault.
 void SetListingFault(const std::string& path, int after, int error);
+// Makes every append to the regular log file at path (the name it was opened under) that
+// reaches the byte at offset fail there with error, as a full disk fails a write: the bytes
+// before it reach the file, then the write fails. An empty path clears the fault.
+void SetWriteFault(const std::string& path, uint64_t offset, int error);

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -477,6 +478,15 @@ void CheckDirectory(const std::string& path) {
         throw IOError(ENOTDIR, path);
 }
 
+bool SameDirectory(const std::string& a, const std::string& b) {
+    Descriptor first(OpenAnyLength(a, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor second(OpenAnyLength(b, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat x {};
+    struct stat y {};
+    return first.fd >= 0 && second.fd >= 0 && fstat(first.fd, &x) == 0 &&
+           fstat(second.fd, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 // An open file as POSIX holds it.
 struct ReadOnlyFile::Native {
     int fd = -1;
@@ -650,42 +660,210 @@ void ReadOnlyFile::Close() {
         throw IOError(fault, path_);
 }
 
+// A log file as POSIX holds it.
+struct LogFile::Native {
+    int fd = -1;
+    ~Native() {
+        if (fd >= 0)
+            close(fd); // which lets the lock go
+    }
+};
+
 namespace {
 
-// Opens a log without waiting: a FIFO that no program reads fails at once (ENXIO) instead of
-// waiting for a reader. Writes then block as usual, so that a slow reader loses nothing.
-int OpenLog(const std::string& name, int flags) {
-    int fd = open(name.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-        const int status = fcntl(fd, F_GETFL);
-        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return -1;
-        }
+const char* const NotSafeLog = "not a safe log (a link or file another user controls)";
+
+// The folder of a log's name and its last name, as openat takes them.
+struct LogPlace {
+    std::string folder;
+    std::string final;
+};
+
+LogPlace PlaceOf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return {".", name};
+    return {slash == 0 ? std::string("/") : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether an entry under the log's name in a folder that others may write to may have been put
+// there by another user for this run to write through: a link neither the user's nor root's,
+// anything else not the user's, a file with another name besides. A directory is refused by the
+// open itself.
+bool AnotherUsers(const struct stat& st) {
+    const uid_t user = geteuid();
+    if (S_ISLNK(st.st_mode))
+        return st.st_uid != user && st.st_uid != 0;
+    if (S_ISDIR(st.st_mode))
+        return false;
+    return st.st_uid != user || (S_ISREG(st.st_mode) && st.st_nlink > 1);
+}
+
+// What the log's name stood for when looked at, before the open.
+struct SeenName {
+    bool exists = false;     // the folder holds the name
+    bool link = false;       // as a symbolic link, which the open follows
+    bool leadsOn = false;    // a link whose target exists
+    struct stat entry = {};  // the name itself
+    struct stat target = {}; // what a link leads to
+};
+
+SeenName Look(int dir, const std::string& final, const std::string& name) {
+    SeenName seen;
+    if (fstatat(dir, final.c_str(), &seen.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            throw IOError(errno, name);
+        return seen;
     }
+    seen.exists = true;
+    seen.link = S_ISLNK(seen.entry.st_mode);
+    seen.leadsOn = seen.link && fstatat(dir, final.c_str(), &seen.target, 0) == 0;
+    return seen;
+}
+
+// Opens the name as it was seen, without waiting: a FIFO that no program reads fails at once
+// (ENXIO) instead of waiting for a reader. -1 with errno on a failure.
+int OpenAsSeen(int dir, const std::string& final, const SeenName& seen) {
+    int flags = O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (!seen.exists)
+        flags |= O_CREAT | O_EXCL; // made here, never through a link put there since
+    else if (!seen.link)
+        flags |= O_NOFOLLOW;
+    else if (!seen.leadsOn)
+        flags |= O_CREAT; // a link the user may follow, to a file yet to be made
+    const struct stat& what = seen.link ? seen.target : seen.entry;
+    const bool regular = !seen.exists || ((!seen.link || seen.leadsOn) && S_ISREG(what.st_mode));
+    // A regular file is opened to be read as well, so that its first line can be looked at; one
+    // that may only be written is written all the same.
+    int fd = regular ? openat(dir, final.c_str(), flags | O_RDWR, 0666) : -1;
+    if (fd < 0 && (!regular || errno == EACCES))
+        fd = openat(dir, final.c_str(), flags | O_WRONLY, 0666);
     return fd;
+}
+
+// Whether the open file is what the name was seen to be: the file the open made, the file looked
+// at, or what the link looked at (still that link) leads to now.
+bool OpenedAsSeen(int dir, const std::string& final, const SeenName& seen,
+                  const struct stat& opened) {
+    if (!seen.exists)
+        return true;
+    struct stat now {};
+    if (fstatat(dir, final.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, seen.entry))
+        return false;
+    if (!seen.link)
+        return SameFile(opened, seen.entry);
+    return fstatat(dir, final.c_str(), &now, 0) == 0 && SameFile(now, opened);
 }
 
 } // namespace
 
-void CreateLogFile(const std::string& name) {
-    int fd = OpenLog(name, O_CREAT | O_TRUNC);
-    if (fd < 0)
-        throw IOError(errno, name);
-    if (close(fd) != 0 && errno != EINTR)
-        throw IOError(errno, name);
-}
-
-void AppendToLogFile(const std::string& name, const std::string& bytes) {
-    int fd = OpenLog(name, O_APPEND);
-    if (fd < 0)
-        throw IOError(errno, name);
-    if (const int error = WriteAll(fd, bytes); error != 0) {
-        close(fd);
+LogFile::LogFile(const std::string& name)
+    : name_(name), finalName_(PlaceOf(name).final), native_(std::make_unique<Native>()) {
+    const LogPlace place = PlaceOf(name);
+    if (place.final.empty()) { // no name in a folder ("", "dir/"): what writing to it gives
+        const int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int error = fd < 0 ? errno : EISDIR;
+        if (fd >= 0)
+            close(fd);
         throw IOError(error, name);
     }
-    if (close(fd) != 0 && errno != EINTR)
+    Descriptor dir(open(place.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folder {};
+    if (dir.fd < 0 || fstat(dir.fd, &folder) != 0)
         throw IOError(errno, name);
+    // Another user may put what they like under the name in a folder they may write to.
+    const bool shared = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // Looked at, opened, and what was opened compared with what was looked at; again where the
+    // name changed in between.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const SeenName seen = Look(dir.fd, place.final, name);
+        if (shared && seen.exists && AnotherUsers(seen.entry))
+            throw IOError(name, NotSafeLog);
+        native_->fd = OpenAsSeen(dir.fd, place.final, seen);
+        if (native_->fd < 0) {
+            if ((errno == EEXIST && !seen.exists) || (errno == ELOOP && seen.exists && !seen.link))
+                continue; // made, or made a link, since it was looked at
+            throw IOError(errno, name);
+        }
+        struct stat opened {};
+        if (fstat(native_->fd, &opened) != 0)
+            throw IOError(errno, name);
+        if (!OpenedAsSeen(dir.fd, place.final, seen, opened)) {
+            close(native_->fd);
+            native_->fd = -1;
+            continue;
+        }
+        if (shared && AnotherUsers(opened))
+            throw IOError(name, NotSafeLog);
+        // Writes wait as usual from now on, so that a slow reader loses nothing.
+        const int status = fcntl(native_->fd, F_GETFL);
+        if (status < 0 || fcntl(native_->fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            throw IOError(errno, name);
+        FillStamp(stamp_, opened);
+        regular_ = S_ISREG(opened.st_mode);
+        return;
+    }
+    throw IOError(name, NotSafeLog); // changed under every look: someone is at work on it
+}
+
+LogFile::~LogFile() = default;
+
+bool LogFile::SameFileAs(const LogFile& other) const {
+    return Stamp().volume == other.Stamp().volume && Stamp().file == other.Stamp().file;
+}
+
+void LogFile::Lock() {
+    if (!regular_ || flock(native_->fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno == EWOULDBLOCK)
+        throw IOError(name_, "in use by another run");
+    // Anything else is a file system that cannot lock (ENOLCK, EOPNOTSUPP): written unlocked.
+}
+
+std::string LogFile::Head(size_t n) {
+    std::string head(regular_ ? n : 0, '\0');
+    size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t read = pread(native_->fd, head.data() + got, head.size() - got, off_t(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    head.resize(got);
+    return head;
+}
+
+void LogFile::Empty() {
+    if (regular_ && ftruncate(native_->fd, 0) != 0)
+        throw IOError(errno, name_);
+}
+
+void LogFile::Append(const std::string& bytes) {
+    const int fd = native_->fd;
+    struct stat st {};
+    if (regular_ && fstat(fd, &st) != 0)
+        throw IOError(errno, name_);
+    const auto start = static_cast<uint64_t>(st.st_size); // where the line begins
+    uint64_t faultAt = 0;
+    const int fault = regular_ ? WriteFaultOf(name_, faultAt) : 0;
+    int error = 0;
+    if (fault != 0 && faultAt >= start && faultAt < start + bytes.size()) {
+        error = WriteAll(fd, bytes.substr(0, faultAt - start));
+        error = error != 0 ? error : fault;
+    } else {
+        error = WriteAll(fd, bytes);
+    }
+    if (error == 0)
+        return;
+    // What reached the file of this line goes again: the log ends with its last whole line.
+    if (regular_ && ftruncate(fd, static_cast<off_t>(start)) != 0) {
+        // The failure of the write is the one to tell.
+    }
+    throw IOError(error, name_);
 }

@@ -403,6 +403,17 @@ void CheckDirectory(const std::string& path) {
         throw IOError(ERROR_DIRECTORY, path);
 }
 
+bool SameDirectory(const std::string& a, const std::string& b) {
+    const auto stampOf = [](const std::string& path, FileStamp& stamp) {
+        const std::wstring wide = SystemPath(path);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && StampOfPath(wide, stamp);
+    };
+    FileStamp x, y;
+    return stampOf(a, x) && stampOf(b, y) && x.volume == y.volume && x.file == y.file;
+}
+
 // An open file as Windows holds it.
 struct ReadOnlyFile::Native {
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -498,38 +509,126 @@ void ReadOnlyFile::Close() {
         throw IOError(fault, path_);
 }
 
-void CreateLogFile(const std::string& name) {
-    // Opened, then cut: an existing hidden or system file keeps its attributes, which creating it
-    // anew would refuse.
-    Handle file(CreateFileW(SystemPath(name).c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.h == INVALID_HANDLE_VALUE)
+// A log file as Windows holds it.
+struct LogFile::Native {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~Native() {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h); // which lets the lock go
+    }
+};
+
+namespace {
+
+// The last name of a path: after its last separator, or after a drive ("C:x.log").
+std::string FinalNameOf(const std::string& name) {
+    const size_t end = name.find_last_of("\\/:");
+    return end == std::string::npos ? name : name.substr(end + 1);
+}
+
+// Writes n bytes whole; 0, or the code of the failure.
+int WriteWhole(HANDLE h, const char* bytes, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        DWORD put = 0;
+        const auto want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+        if (!WriteFile(h, bytes + done, want, &put, nullptr))
+            return LastError();
+        if (put == 0)
+            return ERROR_WRITE_FAULT;
+        done += put;
+    }
+    return 0;
+}
+
+} // namespace
+
+LogFile::LogFile(const std::string& name)
+    : name_(name), finalName_(FinalNameOf(name)), native_(std::make_unique<Native>()) {
+    const std::wstring path = SystemPath(name);
+    // Opened, never made anew: an existing hidden or system file keeps its attributes, which
+    // creating it anew would refuse. Read as well where it may be, so that an existing log can be
+    // told from other files.
+    constexpr DWORD Write = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+    HANDLE h = CreateFileW(path.c_str(), Write | GENERIC_READ, ShareAll, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = CreateFileW(path.c_str(), Write, ShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         throw IOError(LastError(), name);
-    if (GetFileType(file.h) == FILE_TYPE_DISK && !SetEndOfFile(file.h))
-        throw IOError(LastError(), name);
-    HANDLE h = file.h;
-    file.h = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(h))
+    native_->h = h;
+    regular_ = GetFileType(h) == FILE_TYPE_DISK;
+    if (regular_ && !StampOfHandle(h, stamp_))
         throw IOError(LastError(), name);
 }
 
-void AppendToLogFile(const std::string& name, const std::string& bytes) {
-    Handle file(CreateFileW(SystemPath(name).c_str(), FILE_APPEND_DATA, ShareAll, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.h == INVALID_HANDLE_VALUE)
-        throw IOError(LastError(), name);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        if (!WriteFile(file.h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put,
-                       nullptr))
-            throw IOError(LastError(), name);
-        if (put == 0)
-            throw IOError(ERROR_WRITE_FAULT, name);
-        done += put;
+LogFile::~LogFile() = default;
+
+// Only a file on a disk says which file it is; two devices or pipes are kept apart.
+bool LogFile::SameFileAs(const LogFile& other) const {
+    return IsRegular() && other.IsRegular() && Stamp().volume == other.Stamp().volume &&
+           Stamp().file == other.Stamp().file;
+}
+
+void LogFile::Lock() {
+    if (!regular_)
+        return;
+    // One byte far past any end: another run's lock is refused there, while a reader of the
+    // lines is kept out of none of them.
+    OVERLAPPED pastTheEnd{};
+    pastTheEnd.Offset = 0xFFFFFFFE;
+    pastTheEnd.OffsetHigh = 0x7FFFFFFF;
+    if (LockFileEx(native_->h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &pastTheEnd))
+        return;
+    if (GetLastError() == ERROR_LOCK_VIOLATION)
+        throw IOError(name_, "in use by another run");
+    // Anything else is a file system that cannot lock: written unlocked.
+}
+
+std::string LogFile::Head(size_t n) {
+    std::string head(regular_ ? n : 0, '\0');
+    size_t got = 0;
+    while (got < head.size()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(got);
+        DWORD read = 0;
+        if (!ReadFile(native_->h, head.data() + got, static_cast<DWORD>(head.size() - got), &read,
+                      &at) ||
+            read == 0)
+            break;
+        got += read;
     }
-    HANDLE h = file.h;
-    file.h = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(h))
-        throw IOError(LastError(), name);
+    head.resize(got);
+    return head;
+}
+
+void LogFile::Empty() {
+    const LARGE_INTEGER start{};
+    if (regular_ &&
+        (!SetFilePointerEx(native_->h, start, nullptr, FILE_BEGIN) || !SetEndOfFile(native_->h)))
+        throw IOError(LastError(), name_);
+}
+
+void LogFile::Append(const std::string& bytes) {
+    const HANDLE h = native_->h;
+    LARGE_INTEGER start{}; // where the line begins
+    const LARGE_INTEGER none{};
+    if (regular_ && !SetFilePointerEx(h, none, &start, FILE_END))
+        throw IOError(LastError(), name_);
+    const auto at = static_cast<uint64_t>(start.QuadPart);
+    uint64_t faultAt = 0;
+    const int fault = regular_ ? WriteFaultOf(name_, faultAt) : 0;
+    const bool faulted = fault != 0 && faultAt >= at && faultAt < at + bytes.size();
+    const size_t whole = faulted ? static_cast<size_t>(faultAt - at) : bytes.size();
+    int error = WriteWhole(h, bytes.data(), whole);
+    if (error == 0 && faulted)
+        error = fault;
+    if (error == 0)
+        return;
+    // What reached the file of this line goes again: the log ends with its last whole line.
+    if (regular_ && SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+        SetEndOfFile(h);
+    throw IOError(error, name_);
 }

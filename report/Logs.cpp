@@ -4,8 +4,15 @@
 #include "report/ReportWindow.h"
 
 void ResetLogs(const std::string& logName, const std::string& errName) {
-    ActiveWindow->EmptyLog(LogKind::Result, logName);
-    ActiveWindow->EmptyLog(LogKind::Error, errName);
+    RunState.LogFiles.clear();
+    ActiveWindow->OpenLogs(logName, errName);
+    RunState.LogFiles = ActiveWindow->HeldLogFiles();
+}
+
+void ReleaseLogs() {
+    RunState.LogFiles.clear();
+    if (ActiveWindow)
+        ActiveWindow->CloseLogs();
 }
 
 std::string StatusColumn(CompareFlags flags) {

@@ -1,18 +1,27 @@
 #pragma once
 
 #include "core/Counters.h"
+#include "core/RunState.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The two logs of a run.
 enum class LogKind { Result, Error };
 
-// What the progress display writes into the window, what the logs read from it and where their
-// lines go. Any thread may call it. A call publishes what it sets and returns without waiting for a
-// paint; the window shows the newest state, each call's part of it whole.
+class LogFiles;
+
+// What the progress display writes into the window and where the logs' lines go. Any thread may
+// call it. A call publishes what it sets and returns without waiting for a paint; the window
+// shows the newest state, each call's part of it whole.
 class ReportWindow {
 public:
-    virtual ~ReportWindow() = default;
+    ReportWindow();
+    virtual ~ReportWindow();
+    ReportWindow(const ReportWindow&) = delete;
+    ReportWindow& operator=(const ReportWindow&) = delete;
 
     // The thirteen counter boxes, then the status box when ioError ("I/O Error").
     virtual void SetCounters(const CounterValues& values, bool ioError) = 0;
@@ -23,16 +32,16 @@ public:
     virtual void MoveLists(const std::string& left, const std::string& right) = 0;
     virtual void MoveLeftList(const std::string& dir) = 0;
 
-    // The texts of the Log File and Error Log File boxes as they are now, as bytes.
-    virtual std::string LogName() = 0;
-    virtual std::string ErrorLogName() = 0;
-
-    // Where the logs go. A window leaves these as they are: a log is the file its box names,
-    // emptied (or created) at the start under the name given then, and each line, given without
-    // its end, is appended with CR LF to the file that the box names at that moment, in one open,
-    // write and close. A window without log files takes the lines itself. Throw IOError.
-    virtual void EmptyLog(LogKind log, const std::string& name);
+    // Where the logs go. A window leaves these as they are: its logs are the files named at the
+    // start of a run, opened then and held until CloseLogs (LogFiles), and each line, given
+    // without its end, goes with CR LF into the file of its log, whole or not at all. A window
+    // without log files takes the lines itself. Throw IOError.
+    virtual void OpenLogs(const std::string& logName, const std::string& errName);
     virtual void AppendLogLine(LogKind log, const std::string& text);
+    // Lets the log files go, unlocked and closed: the run's worker has finished.
+    void CloseLogs();
+    // The log files held that are regular files, which the walks pass over.
+    std::vector<RunLogFile> HeldLogFiles() const;
 
     // Shows a failure's description in the standard error box. Window thread only.
     virtual void ShowError(const std::string& description) = 0;
@@ -41,6 +50,18 @@ public:
     // since what memory held of it could not be dropped. On the worker, in the walk's order.
     // The window, whose runs never ask for it, has nothing to show for it.
     virtual void FileReadFromMemory(const std::string& path) { (void)path; }
+    // A log file of the run, at path, that the walk passed over rather than compare it with
+    // itself as the run writes it; once for each place the walk met it, pre-count included. On
+    // the worker. The window has nothing to show for it.
+    virtual void LogFilePassedOver(const std::string& path) { (void)path; }
+
+protected:
+    // Opens and holds the files of the logs that have one (nullopt: none), as OpenLogs does.
+    void OpenLogFiles(const std::optional<std::string>& logName,
+                      const std::optional<std::string>& errName);
+
+private:
+    std::unique_ptr<LogFiles> logFiles_; // set on the window thread while no worker runs
 };
 
 // The window that the logs and the display operations reach. Set once at start.

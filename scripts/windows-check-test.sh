@@ -26,8 +26,8 @@ win() { printf 'Z:%s' "${1//\//\\}"; }
 check_exe() { "$ROOT/scripts/wine-run.sh" "$WINBUILD/cli/talvo-check.exe" "$@"; }
 
 # The trees: every kind of result line, names legal on Windows, none differing only in case.
-L="$WORK/L" R="$WORK/R" SAME="$WORK/same"
-mkdir -p "$L/docs/old" "$R/docs/old" "$L/only-left/deep" "$L/shadow" "$SAME"
+L="$WORK/L" R="$WORK/R" SAME="$WORK/same" COPY="$WORK/copy"
+mkdir -p "$L/docs/old" "$R/docs/old" "$L/only-left/deep" "$L/shadow" "$SAME" "$COPY"
 printf 'same' >"$L/same.txt" && printf 'same' >"$R/same.txt"
 printf 'abcd' >"$L/content.bin" && printf 'abce' >"$R/content.bin"
 printf 'longer' >"$L/larger.txt" && printf 'short' >"$R/larger.txt"
@@ -39,6 +39,7 @@ printf 'deep' >"$L/docs/old/report.odt" && printf 'deep' >"$R/docs/old/report.od
 find "$L" "$R" -exec touch -h -d @1591012800 {} +
 touch -d @1591016400 "$L/newer.txt"
 cp -a "$L/same.txt" "$SAME/"
+cp -a "$L/same.txt" "$COPY/"
 
 # Exit statuses a script reads: 0 equal, 1 a result line, 2 bad input.
 expect_status() {
@@ -47,11 +48,32 @@ expect_status() {
     check_exe "$@" >"$WORK/out" 2>"$WORK/err" || got=$?
     ((got == want)) || fail "$what: status $got, not $want ($(tail -n 1 "$WORK/err"))"
 }
-expect_status 0 "equal trees" -q "$(win "$SAME")" "$(win "$SAME")"
+expect_status 0 "equal trees" -q "$(win "$SAME")" "$(win "$COPY")"
 expect_status 1 "differing trees" -q "$(win "$L")" "$(win "$R")"
 expect_status 2 "a missing LEFT" -q "$(win "$WORK/nothing")" "$(win "$R")"
 expect_status 2 "a LEFT that is a file" -q "$(win "$L/same.txt")" "$(win "$R")"
 expect_status 2 "an unknown option" --no-such-option "$(win "$L")" "$(win "$R")"
+# expect_error WHAT LINE ARGS...: status 2 and that one line on standard error.
+expect_error() {
+    local what="$1" line="$2"
+    shift 2
+    expect_status 2 "$what" "$@"
+    [[ "$(tr -d '\r' <"$WORK/err")" == "talvo-check: $line" ]] ||
+        fail "$what: said '$(cat "$WORK/err")'"
+}
+expect_error "one folder twice" "$(win "$SAME"): the two trees are the same folder" \
+    "$(win "$SAME")" "$(win "$SAME\\.\\")"
+expect_error "a log naming a data file" \
+    "$(win "$COPY/same.txt"): exists and is not a TALVO log; not overwritten" \
+    --log "$(win "$COPY/same.txt")" "$(win "$SAME")" "$(win "$COPY")"
+[[ "$(cat "$COPY/same.txt")" == same ]] || fail "a log naming a data file emptied it"
+# The run's own log inside a tree is not compared, and the summary says so.
+printf '!    .\\old\r\n' >"$SAME/talvo.log"
+expect_status 0 "the run's own log inside a tree" --log "$(win "$SAME/talvo.log")" \
+    "$(win "$SAME")" "$(win "$COPY")"
+grep -qF "Skipped $(win "$SAME/talvo.log"): a log of this run." "$WORK/err" ||
+    fail "the summary does not name the log it skipped: $(cat "$WORK/err")"
+rm "$SAME/talvo.log"
 
 # A name on standard error is escaped, as on Linux: ESC and the C1 control U+009B (in UTF-8, which
 # Wine takes the command line in here) as a backslash and three octal digits each.

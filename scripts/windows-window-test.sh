@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows program's window under Wine on a virtual screen, driven as a user drives it: both
-# lists moved by double-clicks, FULL COMPARE clicked, the window closed with Alt+F4. Its two logs
+# The Windows program's window under Wine on a virtual screen, driven as a user drives it: FULL
+# COMPARE refused while both lists show one folder, both lists moved by double-clicks, FULL
+# COMPARE clicked, the window closed with Alt+F4. Its two logs
 # must hold, byte for byte, what the Linux engine (talvo-bench) writes for the same trees once
 # "/" reads as "\" (and a Linux path as Wine's Z: one) and the Linux lines are put in the order a
 # walk over name-ordered listings writes them, as Wine lists a directory in name order. A left
@@ -123,6 +124,23 @@ click() {
 }
 
 start_window "$WINBUILD/app/talvo.exe"
+# Both lists start on WORK: FULL COMPARE before two folders are chosen is refused in the error
+# box (titled as the window), and no log is touched.
+click 488 432
+box=""
+for _ in $(seq 50); do
+    box="$(xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -vx "$WID" | head -n 1 || true)"
+    [[ -n "$box" ]] && break
+    sleep 0.2
+done
+[[ -n "$box" ]] || fail "FULL COMPARE over one folder twice showed no error box"
+xdotool windowfocus --sync "$box" key --window "$box" Return || true
+for _ in $(seq 50); do
+    xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.2
+done
+[[ ! -e "$DESKTOP/talvo.log" && ! -e "$DESKTOP/talvo.err" ]] ||
+    fail "a start over one folder twice touched the logs"
 # Each list shows Z:\, the folders down to WORK, then WORK's subfolders sorted: L, then R, at
 # 16 pixels an item, from 8 pixels below the list's top.
 levels=$(($(tr -cd / <<<"$WORK" | wc -c) + 1)) # Z:\ and each folder down to WORK

@@ -64,10 +64,6 @@ void QtForm1::ConnectHandlers() {
             [this] { form_.DirectoryListBox1Change(); });
     connect(DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
             [this] { form_.DirectoryListBox2Change(); });
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { form_.Edit1Change(Bytes(text)); });
-    connect(Edit4, &QLineEdit::textChanged, this,
-            [this](const QString& text) { form_.Edit4Change(Bytes(text)); });
 }
 
 void QtForm1::SetInitialContents() {
@@ -161,6 +157,17 @@ void QtForm1::SetGaugeMaxValue(int maxValue) {
 void QtForm1::EnableCompareButtons(bool enabled) {
     Button1->setEnabled(enabled);
     Button2->setEnabled(enabled);
+}
+
+void QtForm1::SetLogBoxesReadOnly(bool readOnly) {
+    for (QLineEdit* box : {Edit1, Edit4}) {
+        box->setReadOnly(readOnly);
+        // The arrow, as over every box that cannot be typed into.
+        if (readOnly)
+            box->setCursor(Qt::ArrowCursor);
+        else
+            box->unsetCursor();
+    }
 }
 
 Button* QtForm1::ButtonN(int n) const {

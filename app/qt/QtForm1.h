@@ -86,6 +86,7 @@ public:
     void SetGaugeProgress(int percent) override;
     void SetGaugeMaxValue(int maxValue) override;
     void EnableCompareButtons(bool enabled) override;
+    void SetLogBoxesReadOnly(bool readOnly) override;
     void FocusButton(int n) override;
     bool ButtonFocused(int n) const override;
     void SetBusyPointer(bool busy) override;
@@ -100,7 +101,7 @@ protected:
 private:
     void CreateControls();     // the controls at their places, with their texts and fonts
     void SetTabOrder();        // the order of the table, DirectoryListBox1 first
-    void ConnectHandlers();    // the handlers, the Esc key and the log-name boxes
+    void ConnectHandlers();    // the handlers and the Esc key
     void SetInitialContents(); // lists and drives on the current directory, default log names
     DirectoryListBox* List(Side side) const;
     DriveComboBox* Drive(Side side) const;

@@ -239,12 +239,7 @@ void Win32Form1::Command(int id, int code, HWND) {
             form_.DriveComboBox1Change();
         else if (code == CBN_SELENDOK)
             form_.DriveComboBox2Change();
-        return;
     }
-    if (id == EditId + 1 && code == EN_CHANGE)
-        form_.Edit1Change(EditText(1));
-    if (id == EditId + 4 && code == EN_CHANGE)
-        form_.Edit4Change(EditText(4));
 }
 
 void Win32Form1::Clicked(int button) {
@@ -360,6 +355,12 @@ void Win32Form1::SetGaugeMaxValue(int maxValue) {
 void Win32Form1::EnableCompareButtons(bool enabled) {
     EnableWindow(buttons_[1], enabled);
     EnableWindow(buttons_[2], enabled);
+}
+
+void Win32Form1::SetLogBoxesReadOnly(bool readOnly) {
+    // ES_READONLY also gives them the arrow, as over every box that cannot be typed into.
+    for (const int n : {1, 4})
+        SendMessageW(edits_[static_cast<size_t>(n)], EM_SETREADONLY, readOnly, 0);
 }
 
 void Win32Form1::FocusButton(int n) {

@@ -40,6 +40,7 @@ public:
     void SetGaugeProgress(int percent) override;
     void SetGaugeMaxValue(int maxValue) override;
     void EnableCompareButtons(bool enabled) override;
+    void SetLogBoxesReadOnly(bool readOnly) override;
     void FocusButton(int n) override;
     bool ButtonFocused(int n) const override;
     void SetBusyPointer(bool busy) override;

@@ -204,20 +204,20 @@ private slots:
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         QCOMPARE(f.Edit1->text(), desktop + "/talvo.log");
         QCOMPARE(f.Edit4->text(), desktop + "/talvo.err");
-        QCOMPARE(f.Form().LogName(), QFile::encodeName(desktop + "/talvo.log").toStdString());
-        QCOMPARE(f.Form().ErrorLogName(), QFile::encodeName(desktop + "/talvo.err").toStdString());
+        QCOMPARE(f.EditText(1), QFile::encodeName(desktop + "/talvo.log").toStdString());
+        QCOMPARE(f.EditText(4), QFile::encodeName(desktop + "/talvo.err").toStdString());
     }
 
-    // A log line reads the box as it is when the line is written.
-    void logNamesFollowEdits() {
+    // A start takes the log names as the boxes hold them then, as the file system's bytes.
+    void logNamesAreTheBoxesBytes() {
         QtForm1& f = *shown_->form;
         f.Edit1->clear();
         QTest::keyClicks(f.Edit1, "/tmp/x.log");
-        QCOMPARE(f.Form().LogName(), std::string("/tmp/x.log"));
+        QCOMPARE(f.EditText(1), std::string("/tmp/x.log"));
         f.Edit1->setText("/tmp/x\u00e9.log");
-        QCOMPARE(f.Form().LogName(), std::string("/tmp/x\xc3\xa9.log"));
+        QCOMPARE(f.EditText(1), std::string("/tmp/x\xc3\xa9.log"));
         f.Edit4->setText("err");
-        QCOMPARE(f.Form().ErrorLogName(), std::string("err"));
+        QCOMPARE(f.EditText(4), std::string("err"));
     }
 
 private:

@@ -114,9 +114,10 @@ private slots:
                                             << "kept"
                                             << "kept"
                                             << "";
+        // Both logs are opened before either is emptied: the result log is left as it was.
         QTest::newRow("error log folder missing") << "talvo.log"
                                                   << "missing/talvo.err"
-                                                  << ""
+                                                  << "kept"
                                                   << "kept"
                                                   << "missing/talvo.err";
     }
@@ -156,6 +157,25 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.log())), logAfter);
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.err())), errAfter);
         QCOMPARE(shown_->completions->count, 1);
+    }
+
+    // Both lists start on one folder: a first click without choosing is refused in the error
+    // box, before either log is touched.
+    void sameFolderOnBothSides() {
+        Trees t;
+        t.logs.file("talvo.log", "kept");
+        t.logs.file("talvo.err", "kept");
+        QtForm1& f = *shown_->form;
+        f.Edit1->setText(QString::fromStdString(t.log()));
+        f.Edit4->setText(QString::fromStdString(t.err()));
+        const QString folder = QString::fromStdString(f.ListDirectory(Side::Right));
+        QCOMPARE(QString::fromStdString(f.ListDirectory(Side::Left)), folder);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(shown_->boxes->texts, QStringList{folder + ": the two trees are the same folder"});
+        QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
+        QVERIFY(!f.Form().Runs().HoldsWorker());
+        QCOMPARE(ReadWholeFile(t.log()), std::string("kept"));
+        QCOMPARE(ReadWholeFile(t.err()), std::string("kept"));
     }
 
     void stopDuringRun_data() {

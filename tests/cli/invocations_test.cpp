@@ -12,6 +12,8 @@
 namespace {
 
 const std::string Missing = "<missing>";
+// What both logs hold before a run that keeps them: the lines of an earlier run.
+const std::string Kept = "!    ./earlier\r\n";
 
 // The summaries of the trees, as the rows expect them.
 const std::string EqualCounters = "FilesDone=2 BytesDone=8 DirsDone=2 FilesOK=2 BytesCompared=8";
@@ -35,7 +37,7 @@ struct Invocation {
     std::string errorLog = Missing; // {D}/talvo.err
     Terminal terminal = Terminal::None;
     bool unprivileged = false;
-    bool keptLogs = false;     // both logs hold "kept" before the run
+    bool keptLogs = false;     // both logs hold Kept before the run
     bool outputClosed = false; // started with standard output closed
     std::string cwd = "";      // where it runs; "" for the test's own folder
 };
@@ -132,7 +134,7 @@ Invocation Rows[] = {
             "\"counters\":{\"TotalFiles\":0,\"TotalBytes\":0,\"TotalDirs\":0,\"FilesDone\":2,"
             "\"BytesDone\":2,\"DirsDone\":1,\"FilesOK\":1,\"FilesDifferent\":0,"
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
-            "\"BytesCompared\":2}}\n",
+            "\"BytesCompared\":2},\"skippedLogs\":[]}\n",
      .log = "IOerr./pipe\r\n"},
     // The system takes lnk/.. as the folder that holds what lnk points to: deep/A, not A.
     {.name = "TwoDotsAfterALinkAsTheSystemTakesThem",
@@ -271,8 +273,8 @@ Invocation Rows[] = {
      .args = {"--log", "{D}/talvo.log", "--error-log", "{D}/no/talvo.err", "{L}", "{R}"},
      .status = 2,
      .err = "talvo-check: error log {D}/no/talvo.err: No such file or directory\n",
-     .log = "kept\r\n",
-     .errorLog = "kept\r\n",
+     .log = Kept,
+     .errorLog = Kept,
      .keptLogs = true},
     {.name = "LogThatIsADirectory",
      .trees = Trees::Differing,
@@ -293,8 +295,8 @@ TEST_P(Invocations, StatusOutputAndLogs) {
     const Invocation& row = GetParam();
     CheckTrees trees(row.trees, row.unprivileged);
     if (row.keptLogs) {
-        trees.logs.file("talvo.log", "kept\r\n");
-        trees.logs.file("talvo.err", "kept\r\n");
+        trees.logs.file("talvo.log", Kept);
+        trees.logs.file("talvo.err", Kept);
     }
     CheckCall call{.terminal = row.terminal,
                    .unprivileged = row.unprivileged,

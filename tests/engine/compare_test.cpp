@@ -3,6 +3,7 @@
 
 #include "tests/support/RunCase.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -286,13 +287,19 @@ TEST(Compare, TheWorkedExamplesByteForByte) {
     }
 }
 
-// A tree compared with itself: both opens of each file succeed, and everything is equal.
-TEST(Compare, ATreeAgainstItself) {
+// Pairs of one file by two names (hard links): both opens of each file succeed, and everything
+// is equal.
+TEST(Compare, PairsThatAreOneFile) {
     RunCase c;
     c.left.file("a", "12345");
     c.left.dir("d");
     c.left.file("d/b", Blocks(30000));
-    RunToEnd(c.window, c.left.root(), c.left.root());
+    c.right.dir("d");
+    for (const char* name : {"a", "d/b"})
+        std::filesystem::create_hard_link(FileSystemPath(c.left.path(name)),
+                                          FileSystemPath(c.right.path(name)));
+    c.right.setTime("d", TempTree::DefaultTime);
+    c.Run();
     EXPECT_EQ(c.Log(), "");
     EXPECT_EQ(NonZeroCounters(),
               "FilesDone=2 BytesDone=30005 DirsDone=2 FilesOK=2 BytesCompared=30005");

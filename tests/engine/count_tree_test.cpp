@@ -306,11 +306,11 @@ TEST(CountTree, TotalsMatchWhatAFullRunDoes) {
 }
 
 TEST(CountTree, WithoutThePreCountTheTotalsStayZeroAndTheGaugeStill) {
-    TempTree left, logs;
+    TempTree left, right, logs;
     left.file("a", "12345");
     left.dir("sub");
     RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
-    EXPECT_EQ(RunToEnd(window, left.root(), left.root()).completions, 1);
+    EXPECT_EQ(RunToEnd(window, left.root(), right.root()).completions, 1);
     EXPECT_EQ(TotalsText(), Totals(0, 0, 0));
     auto events = window.events();
     EXPECT_EQ(
@@ -319,19 +319,23 @@ TEST(CountTree, WithoutThePreCountTheTotalsStayZeroAndTheGaugeStill) {
         0);
 }
 
+// Against an empty right tree, whose missing chain the walk counts as it counts a walked one.
 TEST(CountTree, ADeepTreeWithLongPathsCountsAsTheRunWalksIt) {
-    TempTree tree, logs;
+    TempTree tree, empty, logs;
     const int depth = Directory::MaxHeldDirectories + 6;
     DeepChain chain(tree.root(), depth);
     RecordingWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
-    RunResult outcome = RunToEnd(window, tree.root(), tree.root(), {.countFirst = true});
+    RunResult outcome = RunToEnd(window, tree.root(), empty.root(), {.countFirst = true});
     EXPECT_EQ(outcome.completions, 1);
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(TotalsText(), Totals(depth, depth, depth + 1));
     EXPECT_EQ(RunState.FilesDone, depth) << CountersText();
     EXPECT_EQ(RunState.BytesDone, depth) << CountersText();
     EXPECT_EQ(RunState.DirsDone, depth + 1) << CountersText();
-    EXPECT_EQ(logs.read("talvo.log"), "");
+    EXPECT_EQ(RunState.DirsNotFound, depth) << CountersText();
+    const std::string log = AsWritten(logs.read("talvo.log"));
+    EXPECT_TRUE(log.starts_with("!    ./") && log.ends_with("/\r\n")) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -17,10 +16,10 @@ public:
         note(ioError ? "I/O Error" : "OK");
         SnapshotWindow::SetCounters(values, ioError);
     }
-    std::string ErrorLogName() override {
-        if (std::this_thread::get_id() != windowThread_) // the worker writing a line
+    void AppendLogLine(LogKind log, const std::string& text) override {
+        if (log == LogKind::Error)
             note("error line");
-        return SnapshotWindow::ErrorLogName();
+        SnapshotWindow::AppendLogLine(log, text);
     }
     std::vector<std::string> sequence() const {
         std::lock_guard lock(mutex_);
@@ -34,7 +33,6 @@ private:
     }
     mutable std::mutex mutex_;
     std::vector<std::string> sequence_;
-    std::thread::id windowThread_ = std::this_thread::get_id();
 };
 
 TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
@@ -64,10 +62,11 @@ TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
     EXPECT_EQ(std::count(after, sequence.end(), "OK"), 0);
 
     // A later run without any failure still shows it, from its first counters on.
-    TempTree same;
+    TempTree same, copy;
     same.file("b", "x");
+    copy.file("b", "x");
     StatusWindow later(logs.path("talvo.log"), logs.path("talvo.err"));
-    EXPECT_EQ(RunToEnd(later, same.root(), same.root()).completions, 1);
+    EXPECT_EQ(RunToEnd(later, same.root(), copy.root()).completions, 1);
     EXPECT_EQ(logs.read("talvo.err"), "");
     auto laterSequence = later.sequence();
     ASSERT_FALSE(laterSequence.empty());
@@ -77,10 +76,11 @@ TEST(IOStatus, ShowsIOErrorFromTheFirstCountersAfterAnErrorLineOn) {
 
 TEST(IOStatus, StaysOKWithoutAnErrorLine) {
     RunState.LastIOStatus = 0;
-    TempTree same, logs;
+    TempTree same, copy, logs;
     same.file("b", "x");
+    copy.file("b", "x");
     StatusWindow window(logs.path("talvo.log"), logs.path("talvo.err"));
-    EXPECT_EQ(RunToEnd(window, same.root(), same.root()).completions, 1);
+    EXPECT_EQ(RunToEnd(window, same.root(), copy.root()).completions, 1);
     auto sequence = window.sequence();
     ASSERT_FALSE(sequence.empty());
     EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "OK"),

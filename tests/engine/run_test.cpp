@@ -1,4 +1,4 @@
-// How a run starts, ends and fails: logs that cannot be created, a read or a close that fails
+// How a run starts, ends and fails: logs that cannot be opened, a read or a close that fails
 // (the pair unread, the run going on), logs that go away or change name while the run goes on,
 // and runs one after another.
 
@@ -130,14 +130,15 @@ const StartFailureCase startFailureCases[] = {
     // A FIFO that no program reads (on Windows a file another program holds locked) fails at
     // once instead of freezing the start.
     {"ResultLogIsAFifoWithoutReader", "fifo", "talvo.err", false, Codes.heldOpen, "old", "old"},
-    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", true, Codes.noSuchFolder, "",
+    // Both are opened before either is emptied: the result log is left as it was.
+    {"OnlyTheErrorLogFolderMissing", "talvo.log", "none/talvo.err", true, Codes.noSuchFolder, "old",
      "old"},
 };
 
 class StartFailure : public testing::TestWithParam<StartFailureCase> {};
 
-// A log that cannot be created makes StartRun throw before any worker exists; the result log is
-// created first, and the error log is not touched when that fails.
+// A log that cannot be opened makes StartRun throw before any worker exists, with neither log
+// emptied.
 TEST_P(StartFailure, ThrowsWithNoWorkerStarted) {
     const StartFailureCase& sc = GetParam();
     RunCase c;
@@ -234,7 +235,7 @@ TEST(Run, BothLogsInOneFile) {
     RunCase c;
     c.left.fifo("p");
     c.right.fifo("p");
-    Write(c.logs.path("one.log"), "old");
+    Write(c.logs.path("one.log"), "!    ./from an earlier run\r\n");
     c.window.setLogNames(c.logs.path("one.log"), c.logs.path("one.log"));
     c.Run();
     EXPECT_EQ(AsWritten(c.logs.read("one.log")), c.Expand("I/O Error reading {L}/p\r\n"
@@ -242,46 +243,49 @@ TEST(Run, BothLogsInOneFile) {
                                                           "IOerr./p\r\n"));
 }
 
-// The names are taken anew for every line: a result log deleted, or a box changed to a file
-// that does not exist, fails the next line, which ends the run; nothing is created.
-struct GoneLogCase {
+// The run writes to the files it opened at its start, whatever happens to their names: a result
+// log deleted, or a box changed to a file that does not exist, changes nothing; nothing is made
+// anew at a name, and the run goes to its end.
+struct MovedLogCase {
     const char* name;
     std::function<void(RunCase& c)> act; // at the name of the file whose line comes next
-    const char* gone;                    // the file that must not exist afterwards
+    const char* log;                     // what the logs folder's talvo.log then holds
+    const char* absent;                  // a file that must not exist afterwards
 };
 
-const GoneLogCase goneLogCases[] = {
+const MovedLogCase movedLogCases[] = {
     {"ResultLogDeleted", [](RunCase& c) { std::remove(c.logs.path("talvo.log").c_str()); },
-     "talvo.log"},
+     "<missing>", "talvo.log"},
     {"LogFileBoxNamesAMissingFile",
      [](RunCase& c) { c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err")); },
-     "other.log"},
+     "!    ./d/x\r\n  N  ./d/\r\n", "other.log"},
 };
 
-class GoneLog : public testing::TestWithParam<GoneLogCase> {};
+class MovedLog : public testing::TestWithParam<MovedLogCase> {};
 
-TEST_P(GoneLog, TheNextLineEndsTheRun) {
-    const GoneLogCase& gc = GetParam();
+TEST_P(MovedLog, TheRunKeepsToTheFilesOfItsStart) {
+    const MovedLogCase& mc = GetParam();
     RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/x", "1");
     c.right.dir("d");
     c.window.onRecord = [&](const std::string& event) {
         if (event == "name x")
-            gc.act(c);
+            mc.act(c);
     };
     RunResult outcome = c.Run();
-    const std::string failure = FailureText(c.logs.path(gc.gone), Codes.noSuchFile);
     EXPECT_EQ(outcome.completions, 1);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
-    EXPECT_EQ(c.EventsAfter("name x"), (std::vector<std::string>{"counters", "error " + failure}));
-    EXPECT_EQ(c.logs.read(gc.gone), "<missing>");
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
+    EXPECT_EQ(c.Log(), mc.log);
+    EXPECT_EQ(c.logs.read(mc.absent), "<missing>");
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=1 DirsDone=2 FilesNotFound=1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, GoneLog, testing::ValuesIn(goneLogCases),
+INSTANTIATE_TEST_SUITE_P(Run, MovedLog, testing::ValuesIn(movedLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An error log deleted during the run: the status is recorded before the line fails.
+// An error log deleted during the run: its line goes to the file all the same, the status is
+// recorded, and the pair is counted.
 TEST(Run, ErrorLogDeletedDuringTheRun) {
     RunCase c;
     c.left.fifo("p");
@@ -292,15 +296,15 @@ TEST(Run, ErrorLogDeletedDuringTheRun) {
     };
     RunState.LastIOStatus = 0;
     RunResult outcome = c.Run();
-    EXPECT_EQ(outcome.errors,
-              std::vector<std::string>{FailureText(c.logs.path("talvo.err"), Codes.noSuchFile)});
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
-    EXPECT_EQ(c.Log(), "");
-    EXPECT_EQ(RunState.IOErrors, 0) << "the pair is not counted";
+    EXPECT_EQ(c.Log(), "IOerr./p\r\n");
+    EXPECT_EQ(c.logs.read("talvo.err"), "<missing>");
+    EXPECT_EQ(RunState.IOErrors, 1);
 }
 
-// The Log File box changed during the run to another existing file: later lines are appended
-// to it after what it held, earlier lines stay where they were written.
+// The Log File box changed during the run to another existing file: every line still goes to
+// the log of the start, and the other file keeps what it held.
 TEST(Run, LogFileBoxChangedToAnotherFile) {
     RunCase c;
     c.left.dir("d", T + 2);
@@ -314,8 +318,8 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
-    EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
-    EXPECT_EQ(AsWritten(c.logs.read("other.log")), "before\r\n  N  ./d/\r\n");
+    EXPECT_EQ(c.Log(), "!    ./d/x\r\n  N  ./d/\r\n");
+    EXPECT_EQ(c.logs.read("other.log"), "before\r\n");
 }
 
 // A right directory removed once the lists have moved into it: its left entries find no

@@ -394,6 +394,7 @@ const FaultRow Rows[] = {
      .resultLog = Line("!    ./e/f"),
      .errorLog = Line("I/O Error reading {L}/d/"),
      .counters = "FilesDone=1 BytesDone=1 DirsDone=3 FilesNotFound=1 IOErrors=1"},
+    // The run writes through the file it opened at its start, which may still be written.
     {.name = "ErrorLogMadeReadOnlyDuringRun",
      .build = [](RunCase& c) { Fifo(c.left, "p"), Fifo(c.right, "p"); },
      .fault =
@@ -401,7 +402,9 @@ const FaultRow Rows[] = {
              On(c, "name p", 1, [](RunCase& c) { chmod(c.logs.path("talvo.err").c_str(), 0444); });
          },
      .runner = Runner::Unprivileged,
-     .failure = {"{G}/talvo.err", Codes.accessDenied}},
+     .resultLog = Line("IOerr./p"),
+     .errorLog = Line("I/O Error reading {L}/p") + Line("I/O Error reading {R}/p"),
+     .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
 
     // --- Names: one log line each, control bytes escaped, the rest byte for byte ---
     {.name = "OddNames",
@@ -565,7 +568,8 @@ const FaultRow Rows[] = {
                  "FilesNotFound=1 IOErrors=1 BytesCompared=1004",
      .extra = ExpectDescriptorsBounded},
 
-    // --- The logs themselves fail, or change, during the run ---
+    // --- The logs themselves fail, or change under the run, which keeps to the files of its
+    // start: a log deleted, renamed or renamed in the box gets every line all the same ---
     // Under Wine, \dev\full on the current drive (Z:, the Linux root) is Linux's full device too.
     {.name = "ResultLogOnFullDisk",
      .build = [](RunCase& c) { c.left.file("a", "x"), c.left.file("b", "x"); },
@@ -582,8 +586,7 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = "<missing>",
-     .counters = "FilesDone=1 BytesDone=1 FilesNotFound=1",
-     .failure = {"{G}/talvo.log", Codes.noSuchFile}},
+     .counters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesNotFound=2"},
     {.name = "ErrorLogReplacedByDirectoryDuringRun",
      .build =
          [](RunCase& c) {
@@ -597,16 +600,16 @@ const FaultRow Rows[] = {
                  std::filesystem::create_directory(FileSystemPath(c.logs.path("talvo.err")));
              });
          },
-     .resultLog = Line("IOerr./{1}"),
+     .resultLog = Line("IOerr./{1}") + Line("IOerr./{2}"),
      .errorLog = std::nullopt,
-     .counters = "FilesDone=1 IOErrors=1",
-     .failure = {"{G}/talvo.err", Codes.isAFolder},
+     .counters = "FilesDone=2 DirsDone=1 IOErrors=2",
      .extra =
          [](RunCase& c, const RunResult&) {
              ExpectSameLines(
                  AsWritten(c.logs.read("talvo.err.old")),
-                 c.Expand(Line("I/O Error reading {L}/{1}") + Line("I/O Error reading {R}/{1}")),
-                 "the error log before it was replaced");
+                 c.Expand(Line("I/O Error reading {L}/{1}") + Line("I/O Error reading {R}/{1}") +
+                          Line("I/O Error reading {L}/{2}") + Line("I/O Error reading {R}/{2}")),
+                 "the error log, renamed");
          }},
     {.name = "LogFileBoxChangedDuringRun",
      .build =
@@ -619,13 +622,10 @@ const FaultRow Rows[] = {
                  c.window.setLogNames(c.logs.path("other.log"), c.logs.path("talvo.err"));
              });
          },
-     .resultLog = Line("!    ./{1}"),
+     .resultLog = Line("!    ./{1}") + Line("!    ./{2}"),
      .counters = "FilesDone=2 BytesDone=2 DirsDone=1 FilesNotFound=2",
-     .extra =
-         [](RunCase& c, const RunResult&) {
-             EXPECT_EQ(AsWritten(c.logs.read("other.log")),
-                       c.Expand("kept\r\n" + Line("!    ./{2}")));
-         }},
+     .extra = [](RunCase& c,
+                 const RunResult&) { EXPECT_EQ(c.logs.read("other.log"), "kept\r\n"); }},
 
     // A FIFO that no program reads (on Windows a file another program holds locked), as the
     // result log: the start fails at once, and no run.

@@ -65,22 +65,31 @@ const WindowRow Rows[] = {
      .logName = "/dev/full",
      .resultLog = std::nullopt,
      .box = "/dev/full: No space left on device"},
+    // The run keeps to the log it opened at its start: deleted, it takes the lines all the same.
     {.name = "ResultLogDeletedDuringRun",
      .build = LongPair,
      .during = [](QtForm1&, RunCase& c) { unlink(c.logs.path("talvo.log").c_str()); },
-     .resultLog = "<missing>",
-     .box = "{G}/talvo.log: No such file or directory"},
-    {.name = "LogFileBoxChangedDuringRun",
+     .resultLog = "<missing>"},
+    // The log boxes cannot be typed into during a run, and are editable again after it.
+    {.name = "LogFileBoxTypedIntoDuringRun",
      .build =
          [](RunCase& c) {
              LongPair(c);
              c.logs.file("other.log", "kept\r\n");
          },
-     .during = [](QtForm1& f,
-                  RunCase& c) { f.Edit1->setText(FromBytes(c.logs.path("other.log"))); },
+     .during =
+         [](QtForm1& f, RunCase& c) {
+             EXPECT_TRUE(f.Edit1->isReadOnly() && f.Edit4->isReadOnly());
+             f.Edit1->setFocus();
+             f.Edit1->selectAll();
+             QTest::keyClicks(f.Edit1, FromBytes(c.logs.path("other.log")));
+             EXPECT_EQ(f.Edit1->text(), FromBytes(c.logs.path("talvo.log")));
+         },
+     .resultLog = Line("  N  ./d/"),
      .extra =
-         [](QtForm1&, RunCase& c) {
-             EXPECT_EQ(c.logs.read("other.log"), "kept\r\n" + Line("  N  ./d/"));
+         [](QtForm1& f, RunCase& c) {
+             EXPECT_FALSE(f.Edit1->isReadOnly() || f.Edit4->isReadOnly());
+             EXPECT_EQ(c.logs.read("other.log"), "kept\r\n");
          }},
     {.name = "OddNamesShownAndEntered",
      .build =

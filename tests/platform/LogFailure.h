@@ -30,8 +30,17 @@ inline void ExpectFailure(void (*operation)(const std::string&), const LogFailur
     }
 }
 
+// A log opened as a run opens it: held, locked, emptied.
+inline void OpenLog(const std::string& name) {
+    LogFile log(name);
+    log.Lock();
+    log.Empty();
+}
+
+// A log opened, and a line appended to it.
 inline void AppendLine(const std::string& name) {
-    AppendToLogFile(name, "line\r\n");
+    LogFile log(name);
+    log.Append("line\r\n");
 }
 
 } // namespace

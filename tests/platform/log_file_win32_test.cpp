@@ -34,15 +34,23 @@ TEST(IOError, CarriesCodePathAndTheSystemsWords) {
 }
 
 // A log that another program holds open without sharing fails at once; the null device takes
-// every line.
+// every line, and is neither locked nor emptied.
 TEST(LogFile, ALogHeldLockedFailsAtOnce) {
     TempTree t;
     t.fifo("held.log");
-    ExpectFailure(CreateLogFile,
-                  {"a log held locked", t.path("held.log"), ERROR_SHARING_VIOLATION});
-    ExpectFailure(AppendLine, {"a log held locked", t.path("held.log"), ERROR_SHARING_VIOLATION});
-    CreateLogFile("NUL");
+    ExpectFailure(OpenLog, {"a log held locked", t.path("held.log"), ERROR_SHARING_VIOLATION});
+    OpenLog("NUL");
     AppendLine("NUL");
+}
+
+// The lock of a run's log is one byte far past its end: another program reads every line while
+// the run holds it.
+TEST(LogFile, ALockedLogCanBeRead) {
+    TempTree t;
+    LogFile log(t.path("talvo.log"));
+    log.Lock();
+    log.Append("!    ./a\r\n");
+    EXPECT_EQ(t.read("talvo.log"), "!    ./a\r\n");
 }
 
 } // namespace

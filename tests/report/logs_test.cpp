@@ -54,6 +54,7 @@ protected:
     TempTree logs;
     RecordingWindow window{logs.path("talvo.log"), logs.path("talvo.err")};
     void SetUp() override { ResetLogs(window.LogName(), window.ErrorLogName()); }
+    void TearDown() override { ReleaseLogs(); }
 };
 
 TEST_F(LogsTest, TheTwoWorkedExamplesByteForByte) {
@@ -65,31 +66,98 @@ TEST_F(LogsTest, TheTwoWorkedExamplesByteForByte) {
     EXPECT_EQ(RunState.LastIOStatus, ioStatusError);
 }
 
-TEST_F(LogsTest, AnEmptySetOpensNothing) {
-    window.setLogNames(logs.path("missing.log"), logs.path("missing.err"));
+TEST_F(LogsTest, AnEmptySetWritesNothing) {
     EXPECT_NO_THROW(LogResult("./same", 0));
-    EXPECT_EQ(logs.read("missing.log"), "<missing>");
+    EXPECT_EQ(logs.read("talvo.log"), "");
 }
 
-TEST_F(LogsTest, EachLineGoesToTheNameTheBoxHoldsThen) {
+// The lines go to the files of the start: names changed since, and a log removed since, change
+// nothing, and nothing is made anew at a name.
+TEST_F(LogsTest, EachLineGoesToTheFileOfTheStart) {
     LogResult("./one", cfNotFound);
-    logs.file("other.log", "kept\r\n");
-    window.setLogNames(logs.path("other.log"), logs.path("talvo.err"));
+    window.setLogNames(logs.path("other.log"), logs.path("other.err"));
     LogResult("./two/", cfNotFound);
-    EXPECT_EQ(logs.read("talvo.log"), "!    ./one\r\n");
-    EXPECT_EQ(logs.read("other.log"), "kept\r\n!    ./two/\r\n");
+    EXPECT_EQ(logs.read("talvo.log"), "!    ./one\r\n!    ./two/\r\n");
+    EXPECT_EQ(logs.read("other.log"), "<missing>");
+    std::remove(logs.path("talvo.err").c_str());
+    EXPECT_NO_THROW(LogReadError(ioStatusError, "/left/x"));
+    ReleaseLogs(); // Windows removes a file once the last program has let it go
+    EXPECT_EQ(logs.read("talvo.err"), "<missing>");
 }
 
-TEST_F(LogsTest, ALogThatIsGoneEndsWithIOError) {
-    std::remove(window.LogName().c_str());
+// Two names of one file: one handle takes the lines of both logs, in the order written.
+TEST(ResetLogs, TwoNamesOfOneFileAreOneLog) {
+    TempTree logs;
+    logs.dir("d");
+    RecordingWindow window;
+    ResetLogs(logs.path("one.log"), logs.path("d/../one.log"));
+    LogReadError(ioStatusError, "/left/p");
+    LogResult("./p", cfIOError);
+    ReleaseLogs();
+    EXPECT_EQ(logs.read("one.log"), "I/O Error reading /left/p\r\nIOerr./p\r\n");
+}
+
+struct HeldBefore {
+    const char* name;
+    std::string bytes; // what talvo.log holds before the start
+    bool isALog;       // so that it may be emptied
+};
+
+const HeldBefore HeldBeforeRows[] = {
+    {"Empty", "", true},
+    {"AResultLine", "!    ./a\r\n", true},
+    {"AnErrorLine", "I/O Error reading /left/a\r\n", true},
+    {"EveryMark", "<>N  ./b\r\n", true},
+    {"AnIOerrLine", "IOerr./c", true},
+    {"AHalfLine", "> O  .", true},
+    {"Data", "data", false},
+    {"ALineOfOtherText", "kept\r\n", false},
+    {"AColumnOfBlanks", "     ./a\r\n", false},
+    {"AColumnNoRunWrites", " >   ./a\r\n", false},
+    {"AColumnWithoutItsPath", "!    a\r\n", false},
+    {"TheStartOfAnErrorLine", "I/O Error", false},
+};
+
+class ResetLogsHeldBefore : public testing::TestWithParam<HeldBefore> {};
+
+// A log is emptied only where it holds a log's lines, or nothing: any other file is someone's
+// data, and then neither log is touched.
+TEST_P(ResetLogsHeldBefore, EmptiesOnlyALog) {
+    const HeldBefore& row = GetParam();
+    TempTree logs;
+    logs.file("talvo.log", row.bytes);
+    logs.file("talvo.err", "I/O Error reading /left/old\r\n");
+    RecordingWindow window;
     try {
-        LogResult("./x", cfNotFound);
-        ADD_FAILURE() << "appending to a removed log did not fail";
+        ResetLogs(logs.path("talvo.log"), logs.path("talvo.err"));
+        EXPECT_TRUE(row.isALog) << "a file that is no log was emptied";
+        EXPECT_EQ(logs.read("talvo.log"), "");
+        EXPECT_EQ(logs.read("talvo.err"), "");
     } catch (const IOError& e) {
-        EXPECT_EQ(e.code(), Codes.noSuchFile);
-        EXPECT_EQ(e.path(), window.LogName());
+        EXPECT_FALSE(row.isALog) << e.what();
+        EXPECT_EQ(e.what(), FullPath(logs.path("talvo.log")) +
+                                ": exists and is not a TALVO log; not overwritten");
+        EXPECT_EQ(logs.read("talvo.log"), row.bytes);
+        EXPECT_EQ(logs.read("talvo.err"), "I/O Error reading /left/old\r\n");
     }
-    EXPECT_EQ(logs.read("talvo.log"), "<missing>"); // not created again
+    ReleaseLogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResetLogsHeldBefore, testing::ValuesIn(HeldBeforeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log that cannot be opened leaves the other as it was: both are opened before either is
+// emptied.
+TEST(ResetLogs, AFailedLogLeavesTheOtherAsItWas) {
+    TempTree logs;
+    logs.file("talvo.log", "!    ./old\r\n");
+    logs.file("data", "someone's data");
+    RecordingWindow window;
+    EXPECT_THROW(ResetLogs(logs.path("talvo.log"), logs.path("missing/talvo.err")), IOError);
+    EXPECT_THROW(ResetLogs(logs.path("talvo.log"), logs.path("data")), IOError);
+    EXPECT_EQ(logs.read("talvo.log"), "!    ./old\r\n");
+    EXPECT_EQ(logs.read("data"), "someone's data");
+    EXPECT_EQ(logs.read("missing/talvo.err"), "<missing>");
 }
 
 // Control bytes and the backslash are escaped, nothing else: every escaped text reads back to one

@@ -19,8 +19,9 @@ bool HavePrivateMounts() {
     return privateMounts;
 }
 
-MountedTmpfs::MountedTmpfs(const std::string& dir) : dir_(dir) {
-    if (!privateMounts || mount("talvo-test", dir.c_str(), "tmpfs", 0, "size=1m") != 0)
+MountedTmpfs::MountedTmpfs(const std::string& dir, const std::string& size) : dir_(dir) {
+    if (!privateMounts ||
+        mount("talvo-test", dir.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
         throw std::runtime_error("cannot mount a tmpfs on " + dir + ": " + std::strerror(errno));
 }
 

@@ -9,10 +9,11 @@
 void EnterPrivateMountNamespace();
 bool HavePrivateMounts();
 
-// A fresh tmpfs mounted on an existing empty directory for the life of the object.
+// A fresh tmpfs of the given size (as mount's size= takes it) mounted on an existing empty
+// directory for the life of the object.
 class MountedTmpfs {
 public:
-    explicit MountedTmpfs(const std::string& dir);
+    explicit MountedTmpfs(const std::string& dir, const std::string& size = "1m");
     ~MountedTmpfs();
     MountedTmpfs(const MountedTmpfs&) = delete;
     MountedTmpfs& operator=(const MountedTmpfs&) = delete;

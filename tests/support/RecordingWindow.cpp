@@ -68,12 +68,12 @@ void RecordingWindow::MoveLeftList(const std::string& dir) {
     record("left " + leftList);
 }
 
-std::string RecordingWindow::LogName() {
+std::string RecordingWindow::LogName() const {
     std::lock_guard lock(mutex_);
     return logName_;
 }
 
-std::string RecordingWindow::ErrorLogName() {
+std::string RecordingWindow::ErrorLogName() const {
     std::lock_guard lock(mutex_);
     return errName_;
 }
@@ -85,6 +85,10 @@ void RecordingWindow::ShowError(const std::string& description) {
 
 void RecordingWindow::FileReadFromMemory(const std::string& path) {
     record("memory " + path);
+}
+
+void RecordingWindow::LogFilePassedOver(const std::string& path) {
+    record("passed " + AsWritten(path));
 }
 
 void RecordingWindow::setLogNames(std::string logName, std::string errName) {

@@ -12,7 +12,8 @@
 
 // A window that records what it is asked to show, as one line per call:
 // "counters", "name NAME", "gauge P", "max M", "lists LEFT RIGHT", "left DIR", "error TEXT",
-// "memory PATH" (a file read from memory in a run that asked for the device). With
+// "memory PATH" (a file read from memory in a run that asked for the device), "passed PATH" (a
+// log file of the run that the walk passed over). With
 // withValues, "counters" is followed by the thirteen values and the I/O status.
 class RecordingWindow : public ReportWindow {
 public:
@@ -25,11 +26,13 @@ public:
     void SetGaugeMaxValue(int maxValue) override;
     void MoveLists(const std::string& left, const std::string& right) override;
     void MoveLeftList(const std::string& dir) override;
-    std::string LogName() override;
-    std::string ErrorLogName() override;
     void ShowError(const std::string& description) override;
     void FileReadFromMemory(const std::string& path) override;
+    void LogFilePassedOver(const std::string& path) override;
 
+    // The log names that a run started through RunToEnd takes, and new ones for the next.
+    std::string LogName() const;
+    std::string ErrorLogName() const;
     void setLogNames(std::string logName, std::string errName);
     // Called with each event line right after it is recorded, on the thread that made the call
     // (the worker for everything but "error"), so that a test can act at a chosen point of a run.

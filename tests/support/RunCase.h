@@ -27,6 +27,7 @@ struct RunCase {
         SetReadFault("", 0, 0);
         SetCloseFault("", 0);
         SetListingFault("", 0, 0);
+        SetWriteFault("", 0, 0);
     }
 
     RunResult Run(RunOptions options = {}) {

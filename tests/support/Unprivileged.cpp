@@ -40,16 +40,34 @@ UnprivilegedRun AsUnprivilegedUser(std::initializer_list<const TempTree*> trees,
     const std::string probe = probes.path("probe");
     Require(chown(probe.c_str(), NobodyId, NobodyId) == 0 && chmod(probe.c_str(), 0) == 0,
             "probe " + probe);
+    const std::optional<std::string> report = InForkedChild([&] { return InChild(probe, body); });
+    if (!report)
+        return {"", "the unprivileged child ended without a report"};
+    const size_t end = report->find('\n');
+    const std::string kind = report->substr(0, end);
+    const std::string rest = end == std::string::npos ? "" : report->substr(end + 1);
+    if (kind == "skip")
+        return {rest, ""};
+    if (kind != "ran")
+        return {"", "the unprivileged child ended without a report"};
+    return {"", rest};
+}
+
+std::optional<std::string> InForkedChild(const std::function<std::string()>& body) {
     int channel[2];
     if (pipe(channel) != 0)
-        return {"no pipe", ""};
+        return std::nullopt;
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const std::string report = InChild(probe, body);
-        ssize_t ignored = write(channel[1], report.data(), report.size());
-        (void)ignored;
+        const std::string report = "ran\n" + body();
+        for (size_t done = 0; done < report.size();) {
+            const ssize_t put = write(channel[1], report.data() + done, report.size() - done);
+            if (put <= 0)
+                break;
+            done += static_cast<size_t>(put);
+        }
         _exit(0);
     }
     close(channel[1]);
@@ -60,14 +78,9 @@ UnprivilegedRun AsUnprivilegedUser(std::initializer_list<const TempTree*> trees,
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    const size_t end = report.find('\n');
-    const std::string kind = report.substr(0, end);
-    const std::string rest = end == std::string::npos ? "" : report.substr(end + 1);
-    if (kind == "skip")
-        return {rest, ""};
-    if (kind != "ran" || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {"", "the unprivileged child ended without a report"};
-    return {"", rest};
+    if (!report.starts_with("ran\n") || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return report.substr(4);
 }
 
 void ChownTree(const std::string& root, unsigned uid, unsigned gid) {

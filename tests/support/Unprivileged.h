@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 struct UnprivilegedRun {
@@ -19,6 +20,11 @@ struct UnprivilegedRun {
 // reach the test); it must not use gtest's assertions itself.
 UnprivilegedRun AsUnprivilegedUser(std::initializer_list<const TempTree*> trees,
                                    const std::function<std::string()>& body);
+
+// Runs body in a forked child of this process, for what a test may do only to a process of its
+// own (give up root, have mounts of its own), and gives back the text body returned; nullopt when
+// the child ended without one. body must not use gtest's assertions itself. POSIX.
+std::optional<std::string> InForkedChild(const std::function<std::string()>& body);
 
 // Makes everything below root owned by uid/gid (links themselves, not their targets). POSIX.
 void ChownTree(const std::string& root, unsigned uid, unsigned gid);
