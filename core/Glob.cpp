@@ -279,19 +279,25 @@ std::string TokensText(const std::vector<GlobToken>& tokens, size_t from, size_t
 std::string_view MatchKey(std::string_view text, NameRules rules, std::string& scratch) {
     if (rules.letterCase == LetterCase::Counts && rules.backslash == Backslash::InName)
         return text;
+    const bool fold = rules.letterCase == LetterCase::Ignored;
+    const bool slash = rules.backslash == Backslash::Separator;
+    const auto ascii = [&](char c) {
+        return slash && c == '\\'             ? '/'
+               : fold && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                              : c;
+    };
+    if (IsAscii(text)) { // most names: the same length, each byte on its own
+        scratch.assign(text);
+        std::transform(scratch.begin(), scratch.end(), scratch.begin(), ascii);
+        return scratch;
+    }
     scratch.clear();
     for (size_t at = 0; at < text.size();) {
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x80) { // ASCII without a table
-            const bool fold = rules.letterCase == LetterCase::Ignored && byte >= 'A' && byte <= 'Z';
-            const bool slash = byte == '\\' && rules.backslash == Backslash::Separator;
-            scratch += slash ? '/' : fold ? static_cast<char>(byte - 'A' + 'a') : text[at];
-            ++at;
-            continue;
-        }
         size_t length = 0;
         const char32_t c = CharAt(text, at, length);
-        if (c >= RawByte || rules.letterCase == LetterCase::Counts)
+        if (c < 0x80)
+            scratch += ascii(static_cast<char>(c));
+        else if (c >= RawByte || !fold)
             scratch.append(text.substr(at, length));
         else
             AppendUtf8(scratch, FoldedCodePoint(c));
