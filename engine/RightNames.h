@@ -51,7 +51,7 @@ private:
     Keys keys_[3];
 };
 
-// The name of leftName under the rule: the key that RightNames compares.
+// name as RightNames compares it under the rule: its case folding, its NFC, or both.
 std::string NameKey(const std::string& name, NameMatch match);
 
 // What a left name with no partner of exactly its name has instead, as its line's reason says:
