@@ -1,6 +1,6 @@
 #include "cli/Progress.h"
 
-#include "platform/utf8.h"
+#include "core/Utf8.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 

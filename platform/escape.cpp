@@ -1,7 +1,7 @@
 #include "platform/escape.h"
 
 #include "platform/path.h"
-#include "platform/utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 

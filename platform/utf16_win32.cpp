@@ -1,5 +1,7 @@
 #include "platform/utf16.h"
 
+#include "core/Utf8.h"
+
 #include <cstdint>
 
 static_assert(sizeof(wchar_t) == 2, "Windows' wide characters are UTF-16 code units");
@@ -11,24 +13,6 @@ bool IsHighSurrogate(uint32_t u) {
 }
 bool IsLowSurrogate(uint32_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-void Put(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The code point that starts at s[i], advancing i; U+FFFD for a byte that starts none.
@@ -84,9 +68,9 @@ std::string Utf8(const wchar_t* utf16, size_t length) {
         if (IsHighSurrogate(unit) && i + 1 < length &&
             IsLowSurrogate(static_cast<uint16_t>(utf16[i + 1]))) {
             const uint32_t low = static_cast<uint16_t>(utf16[++i]);
-            Put(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         } else {
-            Put(out, unit);
+            AppendUtf8(out, unit);
         }
     }
     return out;

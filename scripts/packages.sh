@@ -8,6 +8,9 @@ PACKAGES=(
     cmake ninja-build g++
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libgtest-dev googletest
+    # Unicode normalisation of names (ICU); the Unicode data the case-folding table is made from
+    # and checked against (scripts/make-case-fold-table.py).
+    libicu-dev unicode-data python3
     xvfb xauth fonts-dejavu-core
     strace rsync diffutils
     desktop-file-utils appstream dpkg-dev file
