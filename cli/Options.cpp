@@ -40,7 +40,7 @@ const OptionInfo Options[] = {
     {"count-first", 0, nullptr, "count the left tree first, for a percentage and the time left",
      [](CheckOptions& o, const std::string&) { o.request.countFirst = true; }},
     {"ignore-dir-times", 0, nullptr, "give no line to a directory that differs only in its time",
-     [](CheckOptions& o, const std::string&) { o.request.ignoreDirTimes = true; }},
+     [](CheckOptions& o, const std::string&) { o.request.rules.ignoreDirTimes = true; }},
     {"from-disk", 0, nullptr, "read both trees from the disk, not from what memory holds of them",
      [](CheckOptions& o, const std::string&) { o.request.fromDisk = true; }},
     {"jobs", 'j', "N", "read contents with N threads (1: pair by pair; default: measured)",

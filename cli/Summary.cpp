@@ -85,7 +85,7 @@ std::string JsonText(const RunEnd& end) {
     json += ",\"left\":" + JsonString(r.leftDir) + ",\"right\":" + JsonString(r.rightDir);
     json += std::string(",\"mode\":\"") + (r.mode == CompareMode::Quick ? "quick" : "full") + "\"";
     json += std::string(",\"countFirst\":") + flag(r.countFirst);
-    json += std::string(",\"ignoreDirTimes\":") + flag(r.ignoreDirTimes);
+    json += std::string(",\"ignoreDirTimes\":") + flag(r.rules.ignoreDirTimes);
     json += ",\"jobs\":" + (r.threads > 0 ? std::to_string(r.threads) : std::string("null"));
     json += std::string(",\"fromDisk\":") + flag(r.fromDisk);
     json += ",\"seconds\":" + Seconds(end.seconds, "%.3f");

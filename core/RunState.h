@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CompareRules.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -49,7 +51,7 @@ struct TRunState {
     std::atomic<int32_t> LastIOStatus{0}; // code of the last error-log line; never reset
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
-    bool IgnoreDirTimes = false; // directory pairs are not compared on their times; fixed likewise
+    CompareRules Rules;                   // what is not to count as a difference; fixed likewise
     int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too

@@ -252,7 +252,7 @@ CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWit
 } // namespace
 
 CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
-    return RunState.IgnoreDirTimes ? 0 : CompareTimes(left, right);
+    return RunState.Rules.ignoreDirTimes ? 0 : CompareTimes(left, right);
 }
 
 CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {

@@ -49,7 +49,7 @@ void RunOwner::StartRun(const RunRequest& request,
     RunState.Threads = request.threads;
     RunState.FromDisk = request.fromDisk;
     RunState.QuickMode = request.mode == CompareMode::Quick;
-    RunState.IgnoreDirTimes = request.ignoreDirTimes;
+    RunState.Rules = request.rules;
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;

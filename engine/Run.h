@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CompareRules.h"
 #include "platform/thread.h"
 
 #include <chrono>
@@ -21,8 +22,7 @@ struct RunRequest {
     std::string rightDir;
     std::string logName; // the result log and the error log, emptied at the start
     std::string errName;
-    // A directory pair that differs only in its time gets no line (copies seldom keep them).
-    bool ignoreDirTimes = false;
+    CompareRules rules = {}; // what is not to count as a difference; none by default
     // Threads that read contents ahead of the walk: 0 leaves the number to the engine, 1 reads
     // every pair on the worker itself, as it reaches it. Results are the same whatever the number.
     int threads = 0;

@@ -231,7 +231,7 @@ TEST(Walk, DirectoryTimesIgnoredWhenAsked) {
     c.right.dir("a");
     c.right.dir("a/b", T + 6);
     c.right.file("a/b/f", "abd");
-    c.Run({.ignoreDirTimes = true});
+    c.Run({.rules = {.ignoreDirTimes = true}});
     std::string expected;
     for (const std::string& name : ListedNamesWithoutDots(c.left.root()))
         expected += name == "a" ? "<>   ./a/b/f\r\n" : "!    ./m/\r\n";

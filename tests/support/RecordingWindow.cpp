@@ -122,7 +122,7 @@ RunResult RunToEnd(RecordingWindow& window, const std::string& left, const std::
         .rightDir = right,
         .logName = window.LogName(),
         .errName = window.ErrorLogName(),
-        .ignoreDirTimes = options.ignoreDirTimes,
+        .rules = options.rules,
         .threads = options.threads,
         .fromDisk = options.fromDisk,
     };

@@ -75,7 +75,7 @@ extern int TestThreads;
 struct RunOptions {
     bool quick = false;
     bool countFirst = false;
-    bool ignoreDirTimes = false;
+    CompareRules rules = {};
     int threads = TestThreads; // as RunRequest::threads
     bool fromDisk = false;
 };
