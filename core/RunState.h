@@ -56,6 +56,8 @@ struct TRunState {
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
+    Counter ResultLines;    // lines written to the result log in this run; not shown
+    Counter ErrorLines;     // lines written to the error log in this run; not shown
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

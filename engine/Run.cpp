@@ -53,6 +53,8 @@ void RunOwner::StartRun(const RunRequest& request,
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;
+    RunState.ResultLines = 0;
+    RunState.ErrorLines = 0;
     // The last run's worker has delivered its completion; its release may still be queued, and
     // with it that of its logs, which this run may open again.
     Release();

@@ -40,9 +40,11 @@ void LogResult(const std::string& rel, CompareFlags flags) {
     if (flags == 0)
         return;
     ActiveWindow->AppendLogLine(LogKind::Result, StatusColumn(flags) + LogText(rel));
+    ++RunState.ResultLines;
 }
 
 void LogReadError(int32_t code, const std::string& path) {
     RunState.LastIOStatus.store(code, std::memory_order_relaxed);
     ActiveWindow->AppendLogLine(LogKind::Error, "I/O Error reading " + LogText(path));
+    ++RunState.ErrorLines;
 }
