@@ -4,12 +4,15 @@
 #include "cli/ConsoleWindow.h"
 #include "cli/Options.h"
 #include "cli/Summary.h"
+#include "core/ExcludePatterns.h"
+#include "core/RuleError.h"
 #include "engine/Run.h"
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
 #include "platform/console.h"
 #include "platform/escape.h"
 #include "platform/fs.h"
+#include "platform/names.h"
 #include "platform/path.h"
 
 #include <chrono>
@@ -89,6 +92,33 @@ void CheckLogName(const char* log, const std::string& name) {
         throw UsageError(named + "Is a directory");
 }
 
+// The most an --exclude-from file may hold: far more patterns than anyone writes by hand.
+constexpr size_t MostExcludeBytes = 16 << 20;
+
+// The patterns of --exclude, and those of each --exclude-from file, each checked to be one that
+// can be read; an unreadable file or pattern is a usage error that names it.
+void CheckExclusions(CheckOptions& options) {
+    std::vector<std::string>& patterns = options.request.rules.exclude;
+    ExcludePatterns checked(SystemNameRules);
+    try {
+        for (const std::string& pattern : patterns)
+            checked.Add(pattern);
+        for (const std::string& file : options.excludeFiles) {
+            std::string text;
+            try {
+                text = ReadSmallFile(file, MostExcludeBytes);
+            } catch (const IOError& e) {
+                throw UsageError(std::string("--exclude-from ") + e.what());
+            }
+            checked.AddFromText(text, FullPath(file));
+            for (PatternLine& line : PatternLines(text))
+                patterns.push_back(std::move(line.pattern));
+        }
+    } catch (const RuleError& e) {
+        throw UsageError(e.what());
+    }
+}
+
 // The options from the command line, with the trees as full paths and both logs checked.
 CheckOptions CheckedOptions(const std::vector<std::string>& args) {
     CheckOptions options = ParseOptions(args);
@@ -99,6 +129,7 @@ CheckOptions CheckedOptions(const std::vector<std::string>& args) {
     request.rightDir = TreeDirectory("RIGHT", request.rightDir);
     CheckLogName("result log", request.logName);
     CheckLogName("error log", request.errName);
+    CheckExclusions(options);
     return options;
 }
 

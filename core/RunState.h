@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/CompareRules.h"
+#include "core/ExcludePatterns.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ struct TRunState {
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
     CompareRules Rules;                   // what is not to count as a difference; fixed likewise
+    // The patterns of Rules.exclude, read once; null when there are none. Fixed likewise.
+    std::shared_ptr<const ExcludePatterns> Exclusions;
     int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too

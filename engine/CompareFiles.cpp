@@ -19,8 +19,14 @@ template <class Time> CompareFlags Order(Time left, Time right) {
 // Packed times in their two-second steps, as unsigned words: the year is in the top bits, so
 // their order is the order of the times from 1980 to 2107, however far apart. A time outside
 // those years has no packed form of its own (it reads as the nearest end): then both times are
-// compared as they are, to the second.
+// compared as they are, to the second. With a tolerance or shifts, the rules compare the times
+// as UTC instants; a full run on contents only compares none.
 CompareFlags CompareTimes(const DirEntry& left, const DirEntry& right) {
+    const CompareRules& rules = RunState.Rules;
+    if (rules.contentsOnly && !RunState.QuickMode)
+        return 0;
+    if (TimeRulesActive(rules.time))
+        return CompareUtcTimes(left.utcTime, right.utcTime, rules.time);
     if (!left.timePacks || !right.timePacks)
         return Order(left.utcTime, right.utcTime);
     return Order(left.time, right.time);

@@ -170,6 +170,10 @@ private:
 
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
+
+// The whole of a small file the user names (a list of patterns), a pipe too: at most most
+// bytes, and an IOError (EFBIG, ERROR_FILE_TOO_LARGE) past them. Throws IOError.
+std::string ReadSmallFile(const std::string& path, size_t most);
 // True when the two paths name one directory (the same file on the same volume), by whatever
 // names; false when they do not, or either cannot be looked at.
 bool SameDirectory(const std::string& a, const std::string& b);

@@ -487,6 +487,26 @@ bool SameDirectory(const std::string& a, const std::string& b) {
            fstat(second.fd, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+std::string ReadSmallFile(const std::string& path, size_t most) {
+    Descriptor file(OpenAnyLength(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0)
+        throw IOError(errno, path);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw IOError(errno, path);
+        if (got == 0)
+            return text;
+        if (text.size() + static_cast<size_t>(got) > most)
+            throw IOError(EFBIG, path);
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 // An open file as POSIX holds it.
 struct ReadOnlyFile::Native {
     int fd = -1;

@@ -414,6 +414,29 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return stampOf(a, x) && stampOf(b, y) && x.volume == y.volume && x.file == y.file;
 }
 
+std::string ReadSmallFile(const std::string& path, size_t most) {
+    Handle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    if (file.h == INVALID_HANDLE_VALUE)
+        throw IOError(LastError(), path);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.h, buffer, sizeof buffer, &got, nullptr)) {
+            const int error = LastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                return text;
+            throw IOError(error, path);
+        }
+        if (got == 0)
+            return text;
+        if (text.size() + got > most)
+            throw IOError(ERROR_FILE_TOO_LARGE, path);
+        text.append(buffer, got);
+    }
+}
+
 // An open file as Windows holds it.
 struct ReadOnlyFile::Native {
     HANDLE h = INVALID_HANDLE_VALUE;
