@@ -359,7 +359,7 @@ TEST_P(ParkedReopen, AfterItsDirectoryWasMoved) {
     t.dir("other");
     t.dir("elsewhere");
     for (int i = 0; i < 10; ++i)
-        t.file("a/f" + std::to_string(i), "x");
+        t.file(std::string("a/f").append(std::to_string(i)), "x");
     if (rc.throughLink)
         t.symlink("a/inner", t.path("elsewhere"));
     else
@@ -382,7 +382,7 @@ TEST_P(ParkedReopen, AfterItsDirectoryWasMoved) {
     if (rc.listedToTheEnd) {
         EXPECT_EQ(listing.Error(), 0);
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(seen["f" + std::to_string(i)], 1) << i;
+            EXPECT_EQ(seen[std::string("f").append(std::to_string(i))], 1) << i;
         EXPECT_EQ(seen["."] + seen[".."], 2);
     } else {
         EXPECT_EQ(listing.Error(), ENOENT);
