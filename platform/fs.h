@@ -67,11 +67,12 @@ class SharedDirectory;
 // What a thread holds stays bounded too. A thread holds at most MaxHeldDirectories directories
 // open; holding one more first closes ("parks") the one held longest. A depth-first walk thus
 // parks the levels nearest the top, which it needs again only once it comes back up to them. A
-// parked directory reopens on its next use, or when the directory opened inside it closes,
-// through that one's ".." (no longer path to walk, however deep), else by its full path; either
-// way only as the same directory as before, and it is gone, as if removed, when what its path
-// leads to is not. A parked listing goes on from the position it was parked at; one that cannot
-// be reopened ends there, failed part-way (DirListing::Error), rather than end unnoticed.
+// parked directory reopens when the directory opened inside it closes, through that one's ".."
+// (so that a walk coming back up finds it at once, however deep it lies), else on its next use
+// by its full path; either way only as the same directory as before: where its path leads to
+// another, or to none, it is gone, as if removed. A parked listing goes on from the position it
+// was parked at; one that cannot be reopened ends there, failed part-way (DirListing::Error),
+// rather than end unnoticed.
 class Directory {
 public:
     static constexpr int MaxHeldDirectories = 64;
