@@ -111,6 +111,17 @@ template <class Act> void On(RunCase& c, const std::string& prefix, int n, Act a
     };
 }
 
+// The same, counting only the events after the first one equal to after.
+template <class Act>
+void OnAfter(RunCase& c, const std::string& after, const std::string& prefix, int n, Act act) {
+    c.window.onRecord = [&c, after, prefix, n, act, seen = -1](const std::string& event) mutable {
+        if (seen < 0)
+            seen = event == after ? 0 : -1;
+        else if (event.rfind(prefix, 0) == 0 && ++seen == n)
+            act(c);
+    };
+}
+
 const std::string Name90(90, 'd');
 const std::string Name10(10, 'd');
 
@@ -742,6 +753,38 @@ const FaultRow Rows[] = {
      .errorLog = Line("I/O Error reading {L}/a/"),
      .counters = "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(Parking + 4) +
                  " FilesOK=1 FilesNotFound=1 IOErrors=1 BytesCompared=3"},
+    // Removed while the pre-count is in it: the pre-count counts what it saw, the walk then
+    // finds the folder gone.
+    {.name = "FolderRemovedWhileCounted",
+     .build = [](RunCase& c) { NestedPair(c, 1); },
+     .fault =
+         [](RunCase& c) {
+             On(c, "left " + AsWritten(c.left.walkPath("c/d")), 1,
+                [](RunCase& c) { std::filesystem::remove_all(FileSystemPath(c.left.path("c"))); });
+         },
+     .options = {.countFirst = true},
+     .resultLog = Line("!    ./e/g"),
+     .counters = "TotalFiles=1 TotalBytes=1 TotalDirs=4 FilesDone=1 BytesDone=1 DirsDone=2 "
+                 "FilesNotFound=1"},
+    // Removed while it is counted as missing, deep enough that the levels above are parked:
+    // the count ends quietly where its listings do, as in any missing tree that cannot be
+    // listed. The strike comes as the deepest folder is counted, before it is entered: once
+    // each folder below c has been counted.
+    {.name = "MissingFolderRemovedWhileCountedDeep",
+     .build =
+         [](RunCase& c) {
+             NestedPair(c, Parking);
+             std::filesystem::remove_all(FileSystemPath(c.right.path("c")));
+         },
+     .fault =
+         [](RunCase& c) {
+             OnAfter(c, "name c", "counters", Parking, [](RunCase& c) {
+                 std::filesystem::remove_all(FileSystemPath(c.left.path("c")));
+             });
+         },
+     .resultLog = Line("!    ./c/") + Line("!    ./e/g"),
+     .counters = "FilesDone=1 BytesDone=1 DirsDone=" + std::to_string(Parking + 3) +
+                 " FilesNotFound=1 DirsNotFound=" + std::to_string(Parking + 1)},
     // Unmounted lazily: the volume stays readable through what the walk holds of it.
     {.name = "VolumeUnmountedWhileWalked",
      .build = [](RunCase& c) { NestedPair(c, 1, true); },
