@@ -16,6 +16,14 @@ PEERS = ["diff -rq", "cmp", "rsync -rn", "rsync -rnc", "talvo-floor", "floor --c
 OURS = ["talvo-bench full", "talvo-bench full, 1 thread", "talvo-bench quick",
         "talvo-bench quick, 1 thread", "window full"]
 DROP_CACHES = "/proc/sys/vm/drop_caches"
+# Our runs over the chains of single folders: (name, quick, jobs, count first).
+DEEP_TOOLS = [("talvo-bench full", False, None, False),
+              ("talvo-bench full, 1 thread", False, 1, False),
+              ("talvo-bench quick", True, None, False),
+              ("talvo-bench full, count first", False, None, True)]
+# What the deepest chain may take at most: of the shallowest one's time, and of memory.
+DEEP_TIME_RATIO = 20
+DEEP_RSS_MIB = 64
 
 
 def drop_caches():
@@ -72,9 +80,10 @@ class Bench:
     def log(self, name):
         return os.path.join(self.logs, name)
 
-    def talvo(self, left, right, quick=False, jobs=None, exe="talvo-bench"):
+    def talvo(self, left, right, quick=False, jobs=None, count_first=False, exe="talvo-bench"):
         argv = [os.path.join(self.bin, exe)] + (["--quick"] if quick else [])
         argv += ["--jobs", str(jobs)] if jobs else []
+        argv += ["--count-first"] if count_first else []
         return argv + [left, right, self.log("talvo.log"), self.log("talvo.err")]
 
     def commands(self, setname, left, right):
@@ -116,6 +125,17 @@ class Bench:
         tools = self.commands(setname, left, right)
         if only:
             tools = [t for t in tools if t[0] in only]
+        times, rss = self.rounds(setname, tools, left, right, files)
+        rows = {}
+        for name in times:
+            t = statistics.median(times[name])
+            rows[name] = dict(seconds=t, files_s=files / t, gb_s=size / t / 1e9,
+                              rss_mib=max(rss[name]) / 1024, all=times[name])
+        return rows
+
+    def rounds(self, setname, tools, left, right, files):
+        """Runs every tool once per round, runs + 1 rounds, the first not counted; the seconds and
+        peak resident KiB of each counted run, by tool."""
         times = {name: [] for name, _ in tools}
         rss = {name: [] for name, _ in tools}
         for round_ in range(self.runs + 1):  # the first round is not counted
@@ -138,11 +158,21 @@ class Bench:
                     times[name].append(seconds)
                     rss[name].append(peak)
             print(f"  {setname} round {round_} done", file=sys.stderr)
+        return times, rss
+
+    def measure_deep(self, levels):
+        """The chains of single folders: each of our ways of running, at each depth."""
         rows = {}
-        for name in times:
-            t = statistics.median(times[name])
-            rows[name] = dict(seconds=t, files_s=files / t, gb_s=size / t / 1e9,
-                              rss_mib=max(rss[name]) / 1024, all=times[name])
+        for n in levels:
+            left = os.path.join(self.trees, "DEEP", f"left-{n}")
+            right = os.path.join(self.trees, "DEEP", f"same-{n}")
+            tools = [(name, self.talvo(left, right, quick=quick, jobs=jobs,
+                                       count_first=count_first))
+                     for name, quick, jobs, count_first in DEEP_TOOLS]
+            times, rss = self.rounds(f"DEEP {n}", tools, left, right, 1)
+            for name in times:
+                rows.setdefault(name, {})[n] = dict(seconds=statistics.median(times[name]),
+                                                    rss_mib=max(rss[name]) / 1024)
         return rows
 
     def line_checks(self, info):
@@ -201,6 +231,33 @@ def print_table(setname, info, rows, cold):
         for p in peers:
             cells.append(f"{r['seconds'] / rows[p]['seconds']:.2f}" if name in OURS else "")
         print("| " + " | ".join(cells) + " |")
+
+
+def print_deep(rows, levels, cold):
+    cache = "page cache dropped before every run" if cold else "warm page cache"
+    few, many = levels[0], levels[-1]
+    print(f"\n### DEEP: chains of single folders, {few:,} and {many:,} levels, identical right "
+          f"copy, {cache}; {cores()} cores (medians of the counted runs)\n")
+    head = ["tool"] + [f"{n:,} levels s" for n in levels] + [f"{many:,} / {few:,}"]
+    head += [f"peak RSS MiB, {n:,} levels" for n in levels]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for name, by in rows.items():
+        cells = [name] + [f"{by[n]['seconds']:.3f}" for n in levels]
+        cells += [f"{by[many]['seconds'] / by[few]['seconds']:.1f}"]
+        cells += [f"{by[n]['rss_mib']:.1f}" for n in levels]
+        print("| " + " | ".join(cells) + " |")
+    print(f"\n### Targets over the chains\n")
+    print("| target | measured | met |")
+    print("|---|---|---|")
+    for name, by in rows.items():
+        r = by[many]["seconds"] / by[few]["seconds"]
+        print(f"| {name}: {many:,} levels / {few:,} levels <= {DEEP_TIME_RATIO} | {r:.1f} | "
+              f"{'yes' if r <= DEEP_TIME_RATIO else 'NO'} |")
+    for name, by in rows.items():
+        m = by[many]["rss_mib"]
+        print(f"| peak RSS of {name} at {many:,} levels < {DEEP_RSS_MIB} MiB | {m:.1f} | "
+              f"{'yes' if m < DEEP_RSS_MIB else 'NO'} |")
 
 
 def ratio(rows, a, b):
@@ -266,7 +323,7 @@ def main():
     p.add_argument("--trees", required=True)
     p.add_argument("--runs", type=int, default=5)
     p.add_argument("--big", action="store_true", help="also the 500,000-file tree")
-    p.add_argument("--sets", default="S,B")
+    p.add_argument("--sets", default="S,B,DEEP")
     p.add_argument("--cold", action="store_true", help="drop the page cache before every run")
     args = p.parse_args()
     if args.cold and not can_drop_caches():
@@ -275,6 +332,8 @@ def main():
     bench = Bench(args)
     sets = args.sets.split(",")
     names = sets + (["BIG"] if args.big else [])
+    deep = "DEEP" in sets
+    sets = [name for name in sets if name != "DEEP"]
     print("making the trees in", args.trees, file=sys.stderr)
     made = subprocess.run([sys.executable, os.path.join(HERE, "make-trees.py"), args.trees] + names,
                           check=True, stdout=subprocess.PIPE).stdout
@@ -308,6 +367,11 @@ def main():
         big = bench.measure("BIG", left, right, info["BIG"]["files"], info["BIG"]["bytes"],
                             only=["talvo-bench full", "talvo-bench quick"])
         print_table("BIG", info["BIG"], big, args.cold)
+    if deep:
+        levels = info["DEEP"]["levels"]
+        print_deep(bench.measure_deep(levels), levels, args.cold)
+    if not sets:
+        return
     print("\n### Line counts over the trees that differ\n")
     print("| run | lines expected | lines written | right |")
     print("|---|---|---|---|")

@@ -6,6 +6,10 @@ For each set NAME it makes NAME/left and three right copies made with cp -a:
   lastbyte  every file differs in its last byte (size and times kept);
   missing   every tenth file removed (directory times put back).
 A set that is complete already is left as it is. It prints the expected line counts as JSON.
+
+The set DEEP is two chains of single folders, DEEP_LEVELS deep, each with a file at the bottom:
+DEEP/left-N and an identical DEEP/same-N for each N, made level by level through descriptors
+(their paths are far longer than the system takes whole, and too deep for cp -a and rmtree).
 """
 
 import json
@@ -118,11 +122,47 @@ def make_set(folder, name):
     }
 
 
+DEEP_LEVELS = (2000, 20000)
+
+
+def make_chain(root, levels):
+    """A chain of `levels` folders "d" below root, the deepest holding the file "f"; every time
+    fixed, each folder's set once the last entry in it is made."""
+    os.makedirs(root)
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(levels):
+        os.mkdir("d", dir_fd=fd)
+        sub = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.utime(fd, ns=(BASE_TIME_NS, BASE_TIME_NS))
+        os.close(fd)
+        fd = sub
+    f = os.open("f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+    os.write(f, b"x")
+    os.utime(f, ns=(BASE_TIME_NS, BASE_TIME_NS))
+    os.close(f)
+    os.utime(fd, ns=(BASE_TIME_NS, BASE_TIME_NS))
+    os.close(fd)
+
+
+def make_deep(folder):
+    setdir = os.path.join(folder, "DEEP")
+    marker = os.path.join(setdir, ".complete")
+    if not os.path.exists(marker):
+        subprocess.run(["rm", "-rf", setdir], check=True)
+        os.makedirs(setdir)
+        for levels in DEEP_LEVELS:
+            for side in ("left", "same"):
+                make_chain(os.path.join(setdir, f"{side}-{levels}"), levels)
+        open(marker, "w").close()
+    return {"files": 1, "bytes": 1, "levels": list(DEEP_LEVELS)}
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit("usage: make-trees.py FOLDER SET...")
     folder = sys.argv[1]
-    info = {name: make_set(folder, name) for name in sys.argv[2:]}
+    info = {name: make_deep(folder) if name == "DEEP" else make_set(folder, name)
+            for name in sys.argv[2:]}
     json.dump(info, sys.stdout)
 
 

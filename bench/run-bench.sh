@@ -2,13 +2,14 @@
 # The benchmark: makes the standard trees from a fixed seed in FOLDER, builds the optimised
 # benchmark programs, and prints one table of medians against diff, cmp, rsync and the floor.
 #
-#   bench/run-bench.sh [--runs N] [--big] [--cold] [--build DIR] FOLDER
+#   bench/run-bench.sh [--runs N] [--big] [--cold] [--sets LIST] [--build DIR] FOLDER
 #
 # FOLDER needs about 10 GiB (20 GiB with --big, which adds the 500,000-file tree). The trees are
-# kept there and reused by later runs. --cold drops the page cache before every run (as root),
-# then starts the tool once on two empty folders, so that the run reads its trees from the device
-# and not its own program; without it every run sees a warm cache. Run it under taskset to
-# measure fewer cores.
+# kept there and reused by later runs. --sets picks some of the trees S, B and DEEP (the chains
+# of single folders), all three by default (S and B go together). --cold drops the page cache
+# before every run (as root), then starts the tool once on two empty folders, so that the run
+# reads its trees from the device and not its own program; without it every run sees a warm
+# cache. Run it under taskset to measure fewer cores.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,13 +23,14 @@ while (($#)); do
     --runs) runs="$2"; shift 2 ;;
     --big) extra+=(--big); shift ;;
     --cold) extra+=(--cold); shift ;;
+    --sets) extra+=(--sets "$2"); shift 2 ;;
     --build) build="$2"; shift 2 ;;
-    -h | --help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
     *) folder="$1"; shift ;;
     esac
 done
 if [[ -z "$folder" ]]; then
-    echo "usage: $0 [--runs N] [--big] [--cold] [--build DIR] FOLDER" >&2
+    echo "usage: $0 [--runs N] [--big] [--cold] [--sets LIST] [--build DIR] FOLDER" >&2
     exit 2
 fi
 for tool in diff cmp rsync python3 /usr/bin/time; do

@@ -4,18 +4,66 @@
 #include "engine/OwnLogs.h"
 #include "platform/fs.h"
 
-// Hands every entry of listing but "." and ".." and the run's own log files to handle, in the
-// order the listing gives them. This is where a walk stops: the stop is tested only after an
-// entry has been handled, so every listing that is opened has its first entry handled, even with
-// a stop already asked for.
-template <class Handle> void ForEachEntry(DirListing& listing, Handle handle) {
-    DirEntry entry;
-    bool more = listing.Next(entry);
-    while (more) {
-        if (!IsDotOrDotDot(entry) && IsOwnLog(listing, entry.name))
-            PassOverOwnLog(listing.path() + entry.name);
-        else if (!IsDotOrDotDot(entry))
-            handle(entry);
-        more = listing.Next(entry) && !StopAsked();
+#include <deque>
+#include <utility>
+
+// The entries of a listing but "." and ".." and the run's own log files, one at a time, in the
+// order the listing gives them.
+// This is where a walk stops: the stop is tested only when the entry after a handled one is
+// asked for, so every listing that is opened has its first entry handled, even with a stop
+// already asked for.
+class EntryCursor {
+public:
+    explicit EntryCursor(DirListing& listing) : listing_(listing) {}
+
+    // Fills entry with the next entry to handle; false once the listing has no more, or once a
+    // stop is asked for.
+    bool Next(DirEntry& entry) {
+        do {
+            if (ended_ || !listing_.Next(entry) || (!first_ && StopAsked())) {
+                ended_ = true;
+                return false;
+            }
+            first_ = false;
+        } while (IsDotOrDotDot(entry) || PassedOver(entry));
+        return true;
     }
-}
+
+private:
+    // The run's own log files are not compared, counted or entered; the window is told.
+    bool PassedOver(const DirEntry& entry) {
+        if (!IsOwnLog(listing_, entry.name))
+            return false;
+        PassOverOwnLog(listing_.path() + entry.name);
+        return true;
+    }
+
+    DirListing& listing_;
+    bool first_ = true; // nothing taken yet: no stop is tested before the first entry
+    bool ended_ = false;
+};
+
+// The levels of a depth-first walk, the innermost last. They are kept on the heap, not on the
+// thread's stack, so that no depth of tree can use the stack up; each level is let go before
+// the one above it, which its directories were opened in, however the walk ends.
+template <class Level> class WalkLevels {
+public:
+    WalkLevels() = default;
+    ~WalkLevels() {
+        while (!levels_.empty())
+            levels_.pop_back();
+    }
+    WalkLevels(const WalkLevels&) = delete;
+    WalkLevels& operator=(const WalkLevels&) = delete;
+
+    // Opens a level below the innermost (or the first one); references to the others stay good.
+    template <class... Args> Level& Enter(Args&&... args) {
+        return levels_.emplace_back(std::forward<Args>(args)...);
+    }
+    void Leave() { levels_.pop_back(); }
+    Level& Innermost() { return levels_.back(); }
+    bool Empty() const { return levels_.empty(); }
+
+private:
+    std::deque<Level> levels_;
+};

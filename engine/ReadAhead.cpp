@@ -1,6 +1,7 @@
 #include "engine/ReadAhead.h"
 
 #include "core/RunState.h"
+#include "engine/ListingLoop.h"
 #include "engine/OwnLogs.h"
 #include "platform/path.h"
 
@@ -185,54 +186,70 @@ bool ReadAhead::PlanningStopped() const {
     return stopping_.load(std::memory_order_relaxed) || StopAsked();
 }
 
+namespace {
+
+// One directory pair the planner is in, and what the jobs of its files hold of it.
+struct PlanLevel {
+    PlanLevel(const std::string& leftDir, const std::string& rightDir)
+        : left(leftDir), right(rightDir) {}
+    PlanLevel(PlanLevel& above, const std::string& name)
+        : left(above.left, name), right(above.right, name) {}
+    DirListing left;
+    Directory right;
+    std::shared_ptr<const SharedDirectory> sharedLeft, sharedRight;
+};
+
+} // namespace
+
+// The planner takes the walk's view of an entry where the listing alone says enough (a file or
+// a directory); anything else it looks up, as the walk does. A pair it names that the walk does
+// not compare costs a little reading, never a result. Level by level, as the walk goes.
 void ReadAhead::Plan(const std::string& leftDir, const std::string& rightDir) {
     try {
-        DirListing left(WithSeparator(leftDir));
-        Directory right(WithSeparator(rightDir));
-        PlanPair(left, right);
+        WalkLevels<PlanLevel> levels;
+        levels.Enter(WithSeparator(leftDir), WithSeparator(rightDir));
+        std::string name;
+        DirListing::Kind kind;
+        while (!levels.Empty() && !PlanningStopped()) {
+            PlanLevel& level = levels.Innermost();
+            if (!level.left.NextName(name, kind)) {
+                levels.Leave();
+                continue;
+            }
+            if (name == "." || name == ".." || IsOwnLog(level.left, name))
+                continue;
+            if (kind == DirListing::Kind::Other) {
+                DirEntry entry;
+                if (level.left.LookUp(name, entry).outcome != LookupOutcome::Found)
+                    continue;
+                kind = IsDirectory(entry) ? DirListing::Kind::Directory
+                       : entry.regular    ? DirListing::Kind::File
+                                          : DirListing::Kind::Other;
+            }
+            if (kind == DirListing::Kind::Directory) {
+                // What this level shares, its jobs hold: the levels below need room to share
+                // theirs.
+                level.sharedLeft.reset();
+                level.sharedRight.reset();
+                const PlanLevel& sub = levels.Enter(level, name);
+                if (!sub.left.IsOpen() || !sub.right.IsOpen())
+                    levels.Leave();
+            } else if (kind == DirListing::Kind::File) {
+                if (!level.sharedLeft)
+                    level.sharedLeft = Shared(level.left);
+                if (level.sharedLeft && !level.sharedRight)
+                    level.sharedRight = Shared(level.right);
+                if (!level.sharedLeft || !level.sharedRight ||
+                    !Add(level.sharedLeft, level.sharedRight, name))
+                    levels.Leave(); // on with the next entry of the directory above
+            }
+        }
     } catch (const std::exception&) {
         // The walk meets whatever made planning fail, and decides about it.
     }
     std::lock_guard lock(windowMutex_);
     planning_ = false;
     windowChanged_.notify_all();
-}
-
-// The planner takes the walk's view of an entry where the listing alone says enough (a file or
-// a directory); anything else it looks up, as the walk does. A pair it names that the walk does
-// not compare costs a little reading, never a result.
-void ReadAhead::PlanPair(DirListing& left, Directory& right) {
-    std::shared_ptr<const SharedDirectory> sharedLeft, sharedRight;
-    std::string name;
-    DirListing::Kind kind;
-    while (!PlanningStopped() && left.NextName(name, kind)) {
-        if (name == "." || name == ".." || IsOwnLog(left, name))
-            continue;
-        if (kind == DirListing::Kind::Other) {
-            DirEntry entry;
-            if (left.LookUp(name, entry).outcome != LookupOutcome::Found)
-                continue;
-            kind = IsDirectory(entry) ? DirListing::Kind::Directory
-                   : entry.regular    ? DirListing::Kind::File
-                                      : DirListing::Kind::Other;
-        }
-        if (kind == DirListing::Kind::Directory) {
-            // What this level shares, its jobs hold: the levels below need room to share theirs.
-            sharedLeft.reset();
-            sharedRight.reset();
-            DirListing leftSub(left, name);
-            Directory rightSub(right, name);
-            if (leftSub.IsOpen() && rightSub.IsOpen())
-                PlanPair(leftSub, rightSub);
-        } else if (kind == DirListing::Kind::File) {
-            if (!sharedLeft)
-                sharedLeft = Shared(left);
-            if (sharedLeft && !sharedRight)
-                sharedRight = Shared(right);
-            if (!sharedLeft || !sharedRight || !Add(sharedLeft, sharedRight, name))
-                return; // the next entry of the directory above, if planning goes on
-        }
-    }
 }
 
 std::shared_ptr<const SharedDirectory> ReadAhead::Shared(Directory& dir) {

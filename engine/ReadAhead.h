@@ -125,7 +125,6 @@ public:
 private:
     // The planner.
     void Plan(const std::string& leftDir, const std::string& rightDir);
-    void PlanPair(DirListing& left, Directory& right);
     std::shared_ptr<const SharedDirectory> Shared(Directory& dir);
     bool Add(const std::shared_ptr<const SharedDirectory>& left,
              const std::shared_ptr<const SharedDirectory>& right, const std::string& name);

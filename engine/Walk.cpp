@@ -12,6 +12,11 @@
 
 #include <optional>
 
+// The walk goes down level by level without recursion: what each level needs is kept in
+// WalkLevels, so that a tree of any depth takes no more of the thread's stack than a flat one.
+// No level keeps a full path: the walk keeps the paths where it stands, one string per side and
+// one for the relative path, each grown by a name on the way down and cut back on the way up.
+
 namespace {
 
 // The counters changed; the bytes dealt with may have too.
@@ -38,104 +43,170 @@ enum class Partner {
     Unknown, // the right directory could not be looked in: the entries only count as done
 };
 
-// Counts everything inside a left directory that is not walked, not the directory itself: each
-// subdirectory before what it holds. Its entries get no lines: the directory's own line stands
-// for them.
-void CountUnwalkedTree(DirListing& listing, Partner partner) {
-    ForEachEntry(listing, [&](const DirEntry& entry) {
-        if (IsDirectory(entry)) {
-            if (partner == Partner::Missing)
-                ++RunState.DirsNotFound;
-            ++RunState.DirsDone;
-            ShowCounters();
-            DirListing sub(listing, entry.name);
-            CountUnwalkedTree(sub, partner);
-        } else {
-            if (partner == Partner::Missing)
-                ++RunState.FilesNotFound;
-            CountFileDone(entry);
-            ShowProgress();
-        }
-    });
-}
+// A directory inside a left directory that is not walked, as it is counted.
+struct UnwalkedLevel {
+    UnwalkedLevel(Directory& parent, const std::string& name) : listing(parent, name) {}
+    DirListing listing;
+    EntryCursor entries{listing};
+};
 
-// A left directory that is not walked, after its contents.
-void CountDirectoryDone(Partner partner) {
+// A left directory that is not walked, with everything inside it that can be listed: each
+// subdirectory before what it holds, the directory itself after its contents. Its entries get
+// no lines: the directory's own line stands for them.
+void CountUnwalkedDirectory(DirListing& parent, const DirEntry& directory, Partner partner) {
+    {
+        WalkLevels<UnwalkedLevel> levels;
+        levels.Enter(parent, directory.name);
+        DirEntry entry;
+        while (!levels.Empty()) {
+            UnwalkedLevel& level = levels.Innermost();
+            if (!level.entries.Next(entry)) {
+                levels.Leave();
+            } else if (IsDirectory(entry)) {
+                if (partner == Partner::Missing)
+                    ++RunState.DirsNotFound;
+                ++RunState.DirsDone;
+                ShowCounters();
+                levels.Enter(level.listing, entry.name);
+            } else {
+                if (partner == Partner::Missing)
+                    ++RunState.FilesNotFound;
+                CountFileDone(entry);
+                ShowProgress();
+            }
+        }
+    }
     if (partner == Partner::Missing)
         ++RunState.DirsNotFound;
     ++RunState.DirsDone;
     ShowCounters();
 }
 
-// A left directory that is not walked, with everything inside it that can be listed.
-void CountUnwalkedDirectory(DirListing& parent, const DirEntry& entry, Partner partner) {
-    {
-        DirListing unwalked(parent, entry.name);
-        CountUnwalkedTree(unwalked, partner);
-    }
-    CountDirectoryDone(partner);
+// How long the walk's three paths are at a level, to cut them back to.
+struct PathEnds {
+    size_t left = 0, right = 0, rel = 0;
+};
+
+// One directory pair being walked, and the pair's own entries in the level above, for its line
+// once its walk is done (none at the top).
+struct PairLevel {
+    PairLevel(const std::string& leftDir, const std::string& rightDir)
+        : left(leftDir), right(rightDir) {}
+    PairLevel(PairLevel& above, const DirEntry& leftEntry, const DirEntry& rightEntry)
+        : left(above.left, leftEntry.name), right(above.right, leftEntry.name), entry(leftEntry),
+          partner(rightEntry) {}
+    DirListing left;
+    Directory right;
+    EntryCursor entries{left};
+    DirEntry entry, partner;
+    PathEnds ends; // the paths of this pair, ending in the separator
+};
+
+class TreeWalk {
+public:
+    explicit TreeWalk(ReadAhead* ahead) : ahead_(ahead) {}
+    void Run(const std::string& leftDir, const std::string& rightDir, const std::string& relPrefix);
+
+private:
+    void CompareEntry(PairLevel& level, const DirEntry& entry);
+    void EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner);
+    void LeavePair();
+    PathEnds Ends() const { return {left_.size(), right_.size(), rel_.size()}; }
+    void CutBackTo(const PathEnds& ends);
+
+    ReadAhead* const ahead_;
+    WalkLevels<PairLevel> levels_;
+    // The full paths of the pair being walked, each ending in the separator, and its relative
+    // path; while an entry is handled, each followed by the entry's name.
+    std::string left_, right_, rel_;
+};
+
+void TreeWalk::CutBackTo(const PathEnds& ends) {
+    left_.resize(ends.left);
+    right_.resize(ends.right);
+    rel_.resize(ends.rel);
 }
 
-void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix,
-                    ReadAhead* ahead);
-
-// One directory pair: the lists move to it, its entries are walked, and it counts as done. A
-// left directory that cannot be listed, or whose listing fails part-way, is named in the error
-// log; its own line still follows, since its facts are known.
-// Each level opens from its parent's descriptors, so neither the depth of the tree nor the
-// length of its paths matters; full paths are built only for what is shown and logged.
-template <class OpenLeft, class OpenRight>
-void WalkPair(const std::string& leftShown, const std::string& rightShown,
-              const std::string& relPrefix, ReadAhead* ahead, OpenLeft openLeft,
-              OpenRight openRight) {
-    ShowDirectories(leftShown, rightShown);
-    const std::string left = WithSeparator(leftShown);
-    const std::string right = WithSeparator(rightShown);
-    bool unread = false;
-    {
-        DirListing listing = openLeft();
-        Directory rightDir = openRight();
-        CompareEntries(listing, rightDir, relPrefix, ahead);
-        unread = listing.Error() != 0;
+void TreeWalk::Run(const std::string& leftDir, const std::string& rightDir,
+                   const std::string& relPrefix) {
+    ShowDirectories(leftDir, rightDir);
+    left_ = WithSeparator(leftDir);
+    right_ = WithSeparator(rightDir);
+    rel_ = relPrefix;
+    levels_.Enter(left_, right_).ends = Ends();
+    DirEntry entry;
+    while (!levels_.Empty()) {
+        PairLevel& level = levels_.Innermost();
+        if (level.entries.Next(entry))
+            CompareEntry(level, entry);
+        else
+            LeavePair();
     }
+}
+
+// A pair of directories: the lists move to it, and its entries are walked from the next turn
+// of the loop on.
+void TreeWalk::EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner) {
+    ShowDirectories(left_, right_);
+    left_ += PathSeparator;
+    right_ += PathSeparator;
+    levels_.Enter(level, entry, partner).ends = Ends();
+}
+
+// The pair's entries are done: it counts as done and the lists move to it once more, then the
+// level above writes the pair's own line. A left directory that cannot be listed, or whose
+// listing fails part-way (also where it went while the walk was below it), is named in the
+// error log; its own line still follows, since its facts are known.
+void TreeWalk::LeavePair() {
+    PairLevel& done = levels_.Innermost();
+    const bool unread = done.left.Error() != 0;
+    const DirEntry entry = std::move(done.entry), partner = std::move(done.partner);
+    levels_.Leave(); // closes the pair's listing and right directory
     if (unread)
-        ReportUnread(left);
+        ReportUnread(left_);
     ++RunState.DirsDone;
     ShowCounters();
-    ShowDirectories(left, right);
+    ShowDirectories(left_, right_);
+    if (levels_.Empty())
+        return; // the top pair has no line of its own
+    rel_ += PathSeparator;
+    LogResult(rel_, CompareDirTimes(entry, partner));
+    CutBackTo(levels_.Innermost().ends);
 }
 
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
-void CompareEntry(DirListing& left, Directory& right, const std::string& relPrefix,
-                  ReadAhead* ahead, const DirEntry& entry) {
+void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
     ShowCurrentName(entry.name);
     DirEntry partner;
     FileStamp partnerStamp; // what the right name stands for now
-    const Lookup lookup = right.LookUp(entry.name, partner, &partnerStamp);
+    const Lookup lookup = level.right.LookUp(entry.name, partner, &partnerStamp);
     const bool directory = IsDirectory(entry);
     const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
-    const std::string leftPath = left.path() + entry.name;
-    const std::string rightPath = right.path() + entry.name;
-    const std::string rel = relPrefix + PathSeparator + entry.name; // a pair's, for its entries
+    left_ += entry.name;
+    right_ += entry.name;
+    (rel_ += PathSeparator) += entry.name; // a pair's, for its entries
+    const std::string& leftPath = left_;
+    const std::string& rightPath = right_;
     const bool found = lookup.outcome == LookupOutcome::Found;
     // Only a file with a file for a partner and known facts goes to CompareFiles: the readers
     // ahead need not read any other.
-    if (ahead && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
-        ahead->PassOver(leftPath);
-    if (lookup.outcome == LookupOutcome::Found && FactsKnown(entry) && !directory &&
+    if (ahead_ && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
+        ahead_->PassOver(leftPath);
+    if (found && FactsKnown(entry) && !directory &&
         IsOwnLog(partnerStamp)) { // the run's own log: no line, its left file only counted
         PassOverOwnLog(rightPath);
-        if (ahead)
-            ahead->PassOver(leftPath);
+        if (ahead_)
+            ahead_->PassOver(leftPath);
         CountFileDone(entry);
         ShowProgress();
+        CutBackTo(level.ends);
         return;
     }
     CompareFlags flags = 0;
     if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
         ReportUnread(rightPath + ending);
         if (directory) {
-            CountUnwalkedDirectory(left, entry, Partner::Unknown);
+            CountUnwalkedDirectory(level.left, entry, Partner::Unknown);
         } else {
             CountFileDone(entry);
             ShowProgress();
@@ -143,7 +214,7 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
         flags = cfIOError;
     } else if (lookup.outcome == LookupOutcome::NoSuchName) {
         if (directory) {
-            CountUnwalkedDirectory(left, entry, Partner::Missing);
+            CountUnwalkedDirectory(level.left, entry, Partner::Missing);
         } else {
             ++RunState.FilesNotFound;
             CountFileDone(entry);
@@ -159,12 +230,9 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
         ShowCounters();
         flags = cfIOError;
     } else if (directory && IsDirectory(partner)) {
-        WalkPair(
-            leftPath, rightPath, rel, ahead, [&] { return DirListing(left, entry.name); },
-            [&] { return Directory(right, entry.name); });
-        flags = CompareDirTimes(entry, partner);
+        return EnterPair(level, entry, partner); // its line follows its walk: LeavePair
     } else if (directory) { // shadowed by a right file: its contents are missing
-        CountUnwalkedDirectory(left, entry, Partner::Missing);
+        CountUnwalkedDirectory(level.left, entry, Partner::Missing);
         flags = cfNotFound;
     } else if (IsDirectory(partner)) { // a file shadowed by a right directory: no file partner
         ++RunState.FilesNotFound;
@@ -172,17 +240,13 @@ void CompareEntry(DirListing& left, Directory& right, const std::string& relPref
         ShowProgress();
         flags = cfNotFound;
     } else {
-        flags = CompareFiles({{entry, left, leftPath}, {partner, right, rightPath, &partnerStamp}},
-                             ahead);
+        flags = CompareFiles(
+            {{entry, level.left, leftPath}, {partner, level.right, rightPath, &partnerStamp}},
+            ahead_);
     }
-    LogResult(rel + ending, flags);
-}
-
-// The entries of one open directory pair, each paired, counted, compared and logged.
-void CompareEntries(DirListing& left, Directory& right, const std::string& relPrefix,
-                    ReadAhead* ahead) {
-    ForEachEntry(
-        left, [&](const DirEntry& entry) { CompareEntry(left, right, relPrefix, ahead, entry); });
+    rel_ += ending;
+    LogResult(rel_, flags);
+    CutBackTo(level.ends);
 }
 
 } // namespace
@@ -197,8 +261,5 @@ void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                       ReadAhead::Settings{.threads = RunState.Threads,
                                           .quick = RunState.QuickMode,
                                           .fromDisk = RunState.FromDisk});
-    WalkPair(
-        leftDir, rightDir, relPrefix, ahead ? &*ahead : nullptr,
-        [&] { return DirListing(WithSeparator(leftDir)); },
-        [&] { return Directory(WithSeparator(rightDir)); });
+    TreeWalk(ahead ? &*ahead : nullptr).Run(leftDir, rightDir, relPrefix);
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
+class Directory;
+
 // The error every read of the file at path fails with, and the byte where; 0 if none.
 int ReadFaultOf(const std::string& path, uint64_t& offset);
 // The error every close of the file at path fails with; 0 if none.
 int CloseFaultOf(const std::string& path);
-// The error the listing of the directory at path fails with once it has given `yielded`
-// entries; 0 if none.
-int ListingFaultOf(const std::string& path, int yielded);
+// The error the listing of dir fails with once it has given `yielded` entries; 0 if none. Its
+// path is built only while a listing fault is set.
+int ListingFaultOf(const Directory& dir, int yielded);
 // The error every append to the log file at path fails with, and the byte where; 0 if none.
 int WriteFaultOf(const std::string& path, uint64_t& offset);

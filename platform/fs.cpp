@@ -1,5 +1,5 @@
 // What the file services do alike on every system: the trust in a file's stamp, the fault seam's
-// bookkeeping, and the listings open on a thread, which end a cycle.
+// bookkeeping, a directory's full path, and the listings open on a thread, which end a cycle.
 
 #include "platform/fs.h"
 
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -83,9 +84,11 @@ int CloseFaultOf(const std::string& path) {
     return closeFault.For(path, unused);
 }
 
-int ListingFaultOf(const std::string& path, int yielded) {
+int ListingFaultOf(const Directory& dir, int yielded) {
+    if (!listingFault.set.load(std::memory_order_relaxed))
+        return 0; // the path is built only where a fault may name it
     uint64_t after = 0;
-    const int fault = listingFault.For(path, after);
+    const int fault = listingFault.For(dir.path(), after);
     return static_cast<uint64_t>(yielded) >= after ? fault : 0;
 }
 
@@ -109,27 +112,55 @@ void SetWriteFault(const std::string& path, uint64_t offset, int error) {
     writeFault.Set(path, offset, error);
 }
 
+std::string Directory::path() const {
+    size_t length = 0;
+    for (const Directory* d = this; d != nullptr; d = d->parent_)
+        length += d->name_.size() + (d->parent_ != nullptr ? 1 : 0);
+    std::string path(length, PathSeparator);
+    for (const Directory* d = this; d != nullptr; d = d->parent_) {
+        if (d->parent_ != nullptr)
+            --length; // its separator
+        length -= d->name_.size();
+        path.replace(length, d->name_.size(), d->name_);
+    }
+    return path;
+}
+
 namespace {
 
-thread_local DirListing* innermostListing = nullptr;
+struct IdHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& id) const {
+        return std::hash<uint64_t>{}(id.first * 0x9E3779B97F4A7C15u ^ id.second);
+    }
+};
+using Listed = std::unordered_set<std::pair<uint64_t, uint64_t>, IdHash>;
+
+// The directories listed on this thread now: a listing of one of them is a cycle. Looked up at
+// once however deep the walk; made with the first listing and gone with the last, so that no
+// thread's exit has it to destroy.
+thread_local Listed* listedHere = nullptr;
 
 } // namespace
 
 void DirListing::Enter() {
     if (!IsOpen())
         return;
-    for (DirListing* l = innermostListing; l != nullptr; l = l->outer_) {
-        if (SameDirectoryAs(*l)) { // a cycle, through a link or a junction: list nothing
-            ListNothing();
-            return;
-        }
+    id_ = Id();
+    if (listedHere == nullptr)
+        listedHere = new Listed();
+    if (!listedHere->insert(id_).second) { // a cycle, through a link or a junction: list nothing
+        ListNothing();
+        return;
     }
-    outer_ = innermostListing;
-    innermostListing = this;
     entered_ = true;
 }
 
 DirListing::~DirListing() {
-    if (entered_)
-        innermostListing = outer_;
+    if (!entered_)
+        return;
+    listedHere->erase(id_);
+    if (listedHere->empty()) {
+        delete listedHere;
+        listedHere = nullptr;
+    }
 }

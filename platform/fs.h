@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Packs a time (seconds since 1970-01-01 UTC) into the 32-bit date and time format: year-1980 in
 // bits 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds/2 0-4. Local time, with
@@ -57,16 +58,21 @@ bool UnchangedSince(const FileStamp& then, int64_t since, const FileStamp& now);
 class SharedDirectory;
 
 // A directory held open by the system: names inside it are looked up and opened relative to it,
-// so that a directory whose full path is longer than the system takes works like any other. Its
-// full path is kept for what is shown and logged, and for reopening.
+// so that a directory whose full path is longer than the system takes works like any other.
 //
-// What a thread holds stays bounded however deep a walk goes. A thread holds at most
-// MaxHeldDirectories directories open; holding one more first closes ("parks") the one held
-// longest. A depth-first walk thus parks the levels nearest the top, which it needs again only
-// once it comes back up to them. A parked directory reopens on its next use from its full path
-// and is gone, as if removed, when what that finds is not the same directory any more. A parked
-// listing goes on from the position it was parked at; one that cannot be reopened raises IOError
-// rather than end early unnoticed.
+// What it keeps stays small however deep a walk goes: a directory opened inside another keeps
+// only its own name and its parent (the directories of a walk nest), and its full path is built
+// when it is asked for: for what is shown and logged, and to reopen it.
+//
+// What a thread holds stays bounded too. A thread holds at most MaxHeldDirectories directories
+// open; holding one more first closes ("parks") the one held longest. A depth-first walk thus
+// parks the levels nearest the top, which it needs again only once it comes back up to them. A
+// parked directory reopens when the directory opened inside it closes, through that one's ".."
+// (so that a walk coming back up finds it at once, however deep it lies), else on its next use
+// by its full path; either way only as the same directory as before: where its path leads to
+// another, or to none, it is gone, as if removed. A parked listing goes on from the position it
+// was parked at; one that cannot be reopened ends there, failed part-way (DirListing::Error),
+// rather than end unnoticed.
 class Directory {
 public:
     static constexpr int MaxHeldDirectories = 64;
@@ -74,14 +80,15 @@ public:
     // Opens the directory at path, of any length; the separator is appended to the kept path if
     // missing.
     explicit Directory(const std::string& path);
-    // Opens the directory name inside parent (a link to a directory is followed).
+    // Opens the directory name inside parent (a link to a directory is followed). The parent must
+    // outlive it, as the levels of a walk outlive those below them.
     Directory(Directory& parent, const std::string& name);
     virtual ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    // The full path, ending in the separator.
-    const std::string& path() const { return path_; }
+    // The full path, ending in the separator, built from the parents' names.
+    std::string path() const;
     // False when the directory could not be opened, or has gone since.
     bool IsOpen() const;
     // Looks up one exact name in this directory (no pattern matching); fills entry when found,
@@ -104,8 +111,10 @@ protected:
     const Native& native() const { return *native_; }
 
 private:
-    friend class ReadOnlyFile; // opens files relative to the directory
-    std::string path_;
+    friend class ReadOnlyFile;    // opens files relative to the directory
+    std::string name_;            // the name inside parent_; for a directory opened by its path,
+                                  // that path with its separator
+    Directory* parent_ = nullptr; // the directory it was opened in, if any
     std::unique_ptr<Native> native_;
 };
 
@@ -152,17 +161,18 @@ public:
     // which costs the system far less than the entry's facts.
     bool NextName(std::string& name, Kind& kind);
     // Why the listing yields less than the directory holds: the system's code of the failure to
-    // open the directory, or to give its next entry; 0 while neither happened. A cycle that is
-    // cut short is no failure.
+    // open the directory, or to give its next entry; 0 while neither happened. A directory
+    // removed while it was listed, and a parked one that could not be reopened, end failed
+    // part-way too: what was left of them was not read. A cycle that is cut short is no failure.
     int Error() const;
 
 private:
-    void Enter(); // ends a cycle, else joins the listings open on this thread
-    // The system's own: whether other is the same directory (the same file on its volume), and
-    // making this listing list nothing.
-    bool SameDirectoryAs(const DirListing& other) const;
+    void Enter(); // ends a cycle, else counts among the listings open on this thread
+    // The system's own: which directory this is, as its volume and its file number there (the
+    // same file is the same directory), and making this listing list nothing.
+    std::pair<uint64_t, uint64_t> Id() const;
     void ListNothing();
-    DirListing* outer_ = nullptr; // the listing open further up on this thread
+    std::pair<uint64_t, uint64_t> id_; // as Enter found it
     bool entered_ = false;
     int nextError_ = 0; // why the system gave no next entry
     int yielded_ = 0;   // entries given so far, for the fault seam

@@ -188,36 +188,55 @@ uint32_t PackLocalTime(int64_t seconds, bool* inRange) {
 
 // An open directory as POSIX holds it: a descriptor, and for a listing its stream.
 struct Directory::Native {
-    Native(const std::string& fullPath, Use how) : path(fullPath), use(how) {}
+    Native(const Directory& self, Use how) : owner(self), use(how) {}
 
     enum class State { Held, Parked, Gone };
 
-    // Takes over a freshly opened descriptor (or -1: the directory is gone) and parks the oldest
-    // held directory while this thread holds too many.
-    void Hold(int descriptor);
+    // Takes over the descriptor the directory was first opened with (or -1: it could not be).
+    void Open(int descriptor);
     void Park();
     void SetGone();
-    // The descriptor, after reopening the directory if it was parked; -1 once it is gone.
+    // The descriptor, after reopening the directory by its path if it was parked; -1 once it is
+    // gone.
     int ReopenIfParked();
+    // Reopens the parked directory through descriptor (the ".." of a directory opened in it), if
+    // that is the directory; else it stays parked, for its path to find it.
+    void ReopenThrough(int descriptor);
     // The listing stream, opened at the first call and reopened (at its old position) if the
     // directory was parked; null once it cannot be had. lostError then says why, where the
-    // directory was lost while parked.
+    // directory was lost after it was opened.
     DIR* ListingStream();
+    // Why a name cannot be looked up in it once it is gone. A directory removed, or replaced by
+    // another, holds no names.
+    int GoneError() const;
+    // True when the directory has been removed since it was opened: the end of its listing is
+    // then not the end of what it held. (The system ends such a listing as if it were complete.)
+    bool RemovedSinceOpened() const;
 
-    const std::string& path; // the directory's own, which outlives this
+    const Directory& owner; // whose path reopens it
     const Use use;
     State state = State::Gone;
     int fd = -1;
     DIR* stream = nullptr; // owns fd once it exists
     bool listed = false;   // the stream was opened once
     long resumeAt = 0;     // the stream's position when it was parked
-    int lostError = 0;     // why a parked listing could not be reopened, 0 while it could
+    int lostError = 0;     // why it was lost after it was opened (a parked listing that could
+                           // not be reopened), 0 while it was not
     int openError = 0;     // why the directory could not be opened at first, 0 if it was
     dev_t dev = 0;
     ino_t ino = 0;
+    nlink_t links = 0; // when it was opened; a removed directory has none
 
 private:
+    // Takes over a descriptor of this directory, parking the oldest held directory while this
+    // thread holds too many.
+    void Hold(int descriptor);
+    // True when descriptor is open on the directory it was before (a directory renamed away or
+    // removed meanwhile, and another put in its place, has another number).
+    bool SameAsBefore(int descriptor) const;
     bool Reopen();
+    // The stream of a listing that was parked, back where it stood.
+    bool Resume();
     void Unlink();
     Native* older = nullptr; // the held directories of this thread, oldest first
     Native* newer = nullptr;
@@ -237,17 +256,21 @@ int OpenFlags(bool listing) {
 
 } // namespace
 
-void Directory::Native::Hold(int descriptor) {
+void Directory::Native::Open(int descriptor) {
     struct stat st {};
-    if (descriptor < 0 || fstat(descriptor, &st) != 0 ||
-        (state == State::Parked && (st.st_dev != dev || st.st_ino != ino))) {
-        if (descriptor >= 0)
-            close(descriptor);
-        SetGone();
-        return;
+    if (descriptor >= 0 && fstat(descriptor, &st) != 0) {
+        close(descriptor);
+        descriptor = -1;
     }
+    if (descriptor < 0)
+        return; // gone from the start
     dev = st.st_dev;
     ino = st.st_ino;
+    links = st.st_nlink;
+    Hold(descriptor);
+}
+
+void Directory::Native::Hold(int descriptor) {
     fd = descriptor;
     state = State::Held;
     older = heldNewest;
@@ -257,6 +280,11 @@ void Directory::Native::Hold(int descriptor) {
     ++heldCount;
     while (heldCount > MaxHeldDirectories)
         heldOldest->Park();
+}
+
+bool Directory::Native::SameAsBefore(int descriptor) const {
+    struct stat st {};
+    return fstat(descriptor, &st) == 0 && st.st_dev == dev && st.st_ino == ino;
 }
 
 void Directory::Native::Unlink() {
@@ -289,13 +317,31 @@ void Directory::Native::SetGone() {
 // own (a hash or an offset in the directory), still valid for a stream opened anew on the same
 // directory, so entries added or removed meanwhile neither shift nor repeat what is left.
 bool Directory::Native::Reopen() {
-    int descriptor = OpenAnyLength(path, OpenFlags(use == Use::Listing));
-    int error = descriptor < 0 ? errno : ESTALE; // ESTALE: another directory stands there now
-    Hold(descriptor);
-    if (state != State::Held) {
-        lostError = error;
+    const int descriptor = OpenAnyLength(owner.path(), OpenFlags(use == Use::Listing));
+    const int error = errno;
+    if (descriptor < 0 || !SameAsBefore(descriptor)) {
+        lostError = descriptor < 0 ? error : ESTALE; // ESTALE: another directory stands there now
+        if (descriptor >= 0)
+            close(descriptor);
+        state = State::Gone;
         return false;
     }
+    Hold(descriptor);
+    return Resume();
+}
+
+void Directory::Native::ReopenThrough(int descriptor) {
+    if (descriptor < 0)
+        return;
+    if (!SameAsBefore(descriptor)) { // reached through a link, or moved under another
+        close(descriptor);
+        return;
+    }
+    Hold(descriptor);
+    Resume();
+}
+
+bool Directory::Native::Resume() {
     if (!listed)
         return true;
     DIR* d = fdopendir(fd);
@@ -321,6 +367,7 @@ DIR* Directory::Native::ListingStream() {
     if (stream == nullptr && !listed) {
         stream = fdopendir(fd);
         if (stream == nullptr) {
+            lostError = errno;
             SetGone();
             return nullptr;
         }
@@ -329,30 +376,52 @@ DIR* Directory::Native::ListingStream() {
     return stream;
 }
 
+bool Directory::Native::RemovedSinceOpened() const {
+    struct stat st {};
+    // A file system that gives no link count at all (0 from the start) says nothing here.
+    return links > 0 && fd >= 0 && fstat(fd, &st) == 0 && st.st_nlink == 0;
+}
+
+int Directory::Native::GoneError() const {
+    if (openError != 0)
+        return openError;
+    return lostError != 0 && lostError != ESTALE ? lostError : ENOENT;
+}
+
 Directory::Directory(const std::string& path) : Directory(path, Use::Lookup) {}
 
 Directory::Directory(Directory& parent, const std::string& name)
     : Directory(parent, name, Use::Lookup) {}
 
 Directory::Directory(const std::string& path, Use use)
-    : path_(WithSeparator(path)), native_(std::make_unique<Native>(path_, use)) {
-    const int fd = OpenAnyLength(path_, OpenFlags(use == Use::Listing));
+    : name_(WithSeparator(path)), native_(std::make_unique<Native>(*this, use)) {
+    const int fd = OpenAnyLength(name_, OpenFlags(use == Use::Listing));
     native_->openError = fd < 0 ? errno : 0;
-    native_->Hold(fd);
+    native_->Open(fd);
 }
 
 Directory::Directory(Directory& parent, const std::string& name, Use use)
-    : path_(parent.path() + name + PathSeparator), native_(std::make_unique<Native>(path_, use)) {
+    : name_(name), parent_(&parent), native_(std::make_unique<Native>(*this, use)) {
     const int parentFd = parent.native_->ReopenIfParked();
     const int fd =
         parentFd < 0 ? -1 : openat(parentFd, name.c_str(), OpenFlags(use == Use::Listing));
-    native_->openError = fd >= 0 ? 0 : parentFd < 0 ? ENOENT : errno;
-    native_->Hold(fd);
+    native_->openError = fd >= 0 ? 0 : parentFd < 0 ? parent.native_->GoneError() : errno;
+    native_->Open(fd);
 }
 
 Directory::~Directory() {
-    if (native_->state == Native::State::Held)
-        native_->Park();
+    if (native_->state != Native::State::Held)
+        return;
+    // A walk comes back to the parent next: reopened through this directory's "..", it is found
+    // at once, however deep it lies and whatever its path has become.
+    Native* above = parent_ != nullptr && parent_->native_->state == Native::State::Parked
+                        ? parent_->native_.get()
+                        : nullptr;
+    const int up =
+        above != nullptr ? openat(native_->fd, "..", OpenFlags(above->use == Use::Listing)) : -1;
+    native_->Park();
+    if (above != nullptr)
+        above->ReopenThrough(up);
 }
 
 bool Directory::IsOpen() const {
@@ -362,8 +431,7 @@ bool Directory::IsOpen() const {
 Lookup Directory::LookUp(const std::string& name, DirEntry& entry, FileStamp* stamp) {
     struct stat st {};
     const int dirFd = native_->ReopenIfParked();
-    int error = dirFd < 0 ? (native_->openError != 0 ? native_->openError : ENOENT)
-                          : StatEntry(dirFd, name.c_str(), st);
+    int error = dirFd < 0 ? native_->GoneError() : StatEntry(dirFd, name.c_str(), st);
     if (error != 0)
         return {IsNoSuchName(error) ? LookupOutcome::NoSuchName : LookupOutcome::Failed, error};
     entry.name = name;
@@ -400,7 +468,7 @@ std::shared_ptr<const SharedDirectory> Directory::Share() {
         return nullptr;
     auto native = std::make_unique<SharedDirectory::Native>();
     native->fd = fd;
-    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path_, std::move(native)));
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -412,8 +480,8 @@ DirListing::DirListing(Directory& parent, const std::string& name)
     Enter();
 }
 
-bool DirListing::SameDirectoryAs(const DirListing& other) const {
-    return other.native().dev == native().dev && other.native().ino == native().ino;
+std::pair<uint64_t, uint64_t> DirListing::Id() const {
+    return {static_cast<uint64_t>(native().dev), static_cast<uint64_t>(native().ino)};
 }
 
 void DirListing::ListNothing() {
@@ -444,18 +512,17 @@ bool DirListing::Next(DirEntry& entry) {
 bool DirListing::NextName(std::string& name, Kind& kind) {
     DIR* d = native().ListingStream();
     if (d == nullptr) {
-        if (native().lostError != 0)
-            throw IOError(native().lostError, path());
+        nextError_ = native().lostError; // lost while parked: the listing failed part-way
         return false;
     }
-    if (int fault = ListingFaultOf(path(), yielded_)) {
+    if (int fault = ListingFaultOf(*this, yielded_)) {
         nextError_ = fault;
         return false;
     }
     errno = 0;
     struct dirent* e = readdir(d);
     if (e == nullptr) {
-        nextError_ = errno;
+        nextError_ = errno != 0 ? errno : native().RemovedSinceOpened() ? ENOENT : 0;
         return false;
     }
     name.assign(e->d_name);

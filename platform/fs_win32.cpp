@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -218,11 +219,22 @@ uint32_t PackLocalTime(int64_t seconds, bool* inRange) {
     return packed;
 }
 
-// An open directory as Windows knows it: its path as the system takes it and who it is (volume
-// serial number and file index), and for a listing its find handle. Names inside it are reached
-// by that path.
+// An open directory as Windows knows it: who it is (volume serial number and file index), and
+// for a listing its find handle. Names inside it are reached by its path, which is built from
+// its parents' names for each call: nothing is held open between calls, and a deep walk keeps
+// only names.
 struct Directory::Native {
-    std::wstring wide; // the system's form of the path, ending in '\'
+    explicit Native(const Directory& self) : owner(self) {}
+    ~Native() {
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+    }
+    void Open(Use use);
+    // The path as the system takes it, ending in '\'.
+    std::wstring Wide() const;
+
+    const Directory& owner; // whose names make the path
+    std::wstring top; // for a directory opened by its path: the system's form of it, ending in '\'
     bool open = false;
     int openError = 0; // why it could not be opened, 0 if it was
     DWORD volume = 0;
@@ -230,15 +242,21 @@ struct Directory::Native {
     HANDLE find = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW data{};
     bool haveFirst = false; // data holds the entry FindFirstFileExW gave, not yet yielded
-
-    ~Native() {
-        if (find != INVALID_HANDLE_VALUE)
-            FindClose(find);
-    }
-    void Open(Use use);
 };
 
+std::wstring Directory::Native::Wide() const {
+    std::vector<const Directory*> below; // from this directory up to the one opened by its path
+    const Directory* d = &owner;
+    for (; d->parent_ != nullptr; d = d->parent_)
+        below.push_back(d);
+    std::wstring wide = d->native_->top;
+    for (auto at = below.rbegin(); at != below.rend(); ++at)
+        wide += Utf16((*at)->name_) + L'\\';
+    return wide;
+}
+
 void Directory::Native::Open(Use use) {
+    const std::wstring wide = Wide();
     // No access is asked for: the handle only tells who the directory is.
     Handle dir(CreateFileW(wide.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -272,16 +290,15 @@ Directory::Directory(Directory& parent, const std::string& name)
     : Directory(parent, name, Use::Lookup) {}
 
 Directory::Directory(const std::string& path, Use use)
-    : path_(WithSeparator(path)), native_(std::make_unique<Native>()) {
-    native_->wide = SystemPath(path_);
-    if (!native_->wide.empty() && native_->wide.back() != L'\\')
-        native_->wide += L'\\';
+    : name_(WithSeparator(path)), native_(std::make_unique<Native>(*this)) {
+    native_->top = SystemPath(name_);
+    if (!native_->top.empty() && native_->top.back() != L'\\')
+        native_->top += L'\\';
     native_->Open(use);
 }
 
 Directory::Directory(Directory& parent, const std::string& name, Use use)
-    : path_(parent.path() + name + PathSeparator), native_(std::make_unique<Native>()) {
-    native_->wide = parent.native_->wide + Utf16(name) + L'\\';
+    : name_(name), parent_(&parent), native_(std::make_unique<Native>(*this)) {
     if (parent.IsOpen())
         native_->Open(use);
     else
@@ -299,10 +316,10 @@ Lookup Directory::LookUp(const std::string& name, DirEntry& entry, FileStamp* st
     // One exact name: no pattern is matched, and the file system's own rules for letter case
     // apply.
     WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::wstring path = native_->open ? native_->Wide() + Utf16(name) : std::wstring();
     if (!native_->open)
         error = native_->openError != 0 ? native_->openError : ERROR_PATH_NOT_FOUND;
-    else if (!GetFileAttributesExW((native_->wide + Utf16(name)).c_str(), GetFileExInfoStandard,
-                                   &data))
+    else if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         error = LastError();
     if (error != 0)
         return {IsNoSuchName(error) ? LookupOutcome::NoSuchName : LookupOutcome::Failed, error};
@@ -310,13 +327,13 @@ Lookup Directory::LookUp(const std::string& name, DirEntry& entry, FileStamp* st
     FillEntry(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
               data.ftLastWriteTime);
     // Without a stamp of its own, the entry never matches one taken before.
-    if (stamp != nullptr && !StampOfPath(native_->wide + Utf16(name), *stamp))
+    if (stamp != nullptr && !StampOfPath(path, *stamp))
         *stamp = FileStamp{};
     return {LookupOutcome::Found};
 }
 
 bool Directory::StampOf(const std::string& name, FileStamp& stamp) {
-    return native_->open && StampOfPath(native_->wide + Utf16(name), stamp);
+    return native_->open && StampOfPath(native_->Wide() + Utf16(name), stamp);
 }
 
 // A directory others open files in: its path as the system takes it, ending in '\'.
@@ -333,8 +350,8 @@ std::shared_ptr<const SharedDirectory> Directory::Share() {
     if (!native_->open)
         return nullptr;
     auto native = std::make_unique<SharedDirectory::Native>();
-    native->wide = native_->wide;
-    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path_, std::move(native)));
+    native->wide = native_->Wide();
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -346,8 +363,8 @@ DirListing::DirListing(Directory& parent, const std::string& name)
     Enter();
 }
 
-bool DirListing::SameDirectoryAs(const DirListing& other) const {
-    return other.native().volume == native().volume && other.native().index == native().index;
+std::pair<uint64_t, uint64_t> DirListing::Id() const {
+    return {native().volume, native().index};
 }
 
 void DirListing::ListNothing() {
@@ -362,7 +379,7 @@ bool DirListing::Next(DirEntry& entry) {
     Native& n = native();
     if (!n.open || n.find == INVALID_HANDLE_VALUE)
         return false;
-    if (int fault = ListingFaultOf(path(), yielded_)) {
+    if (int fault = ListingFaultOf(*this, yielded_)) {
         nextError_ = fault;
         return false;
     }
@@ -481,7 +498,7 @@ const FileStamp& ReadOnlyFile::Stamp() const {
 }
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
-    if (!dir.IsOpen() || !native_->Open(dir.native_->wide + Utf16(name)))
+    if (!dir.IsOpen() || !native_->Open(dir.native_->Wide() + Utf16(name)))
         return false;
     path_ = dir.path() + name;
     return true;

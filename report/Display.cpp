@@ -1,8 +1,6 @@
 #include "report/Display.h"
 
 #include "core/Counters.h"
-#include "platform/IOError.h"
-#include "platform/fs.h"
 #include "report/ReportWindow.h"
 
 #include <charconv>
@@ -30,19 +28,14 @@ void ShowCurrentName(const std::string& name) {
     ActiveWindow->SetCurrentName(name);
 }
 
+// Nothing is checked here: a directory that has gone by the time a list would show it leaves
+// that list where it was (the window's part), and the run goes on. Looking a deep directory up
+// by its full path here, twice per directory walked, would cost more than the walk.
 void ShowDirectories(const std::string& left, const std::string& right) {
-    CheckDirectory(left);
-    try {
-        CheckDirectory(right);
-    } catch (const IOError&) {
-        ActiveWindow->MoveLeftList(left); // the left list moves first, whatever the right does
-        throw;
-    }
     ActiveWindow->MoveLists(left, right);
 }
 
 void ShowLeftDirectory(const std::string& dir) {
-    CheckDirectory(dir);
     ActiveWindow->MoveLeftList(dir);
 }
 

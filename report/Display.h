@@ -12,9 +12,10 @@ void ShowCounters();
 void UpdateGauge();
 // Shows the name of the entry being handled; the empty string clears it.
 void ShowCurrentName(const std::string& name);
-// Moves both directory lists. Throws IOError for a directory that no longer exists.
+// Moves both directory lists. A list whose directory no longer exists, or is no directory, stays
+// where it was; nothing fails.
 void ShowDirectories(const std::string& left, const std::string& right);
-// Moves the left directory list only. Throws IOError like ShowDirectories.
+// Moves the left directory list only, as ShowDirectories does.
 void ShowLeftDirectory(const std::string& dir);
 // In a run that reads from the device: names a file whose bytes came from memory all the same.
 void NoteReadFromMemory(const std::string& path);

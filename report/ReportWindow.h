@@ -28,7 +28,8 @@ public:
     virtual void SetCurrentName(const std::string& name) = 0;
     virtual void SetGaugeProgress(int percent) = 0;
     virtual void SetGaugeMaxValue(int maxValue) = 0;
-    // Moves both directory lists, or the left one only; each path already checked to exist.
+    // Moves both directory lists, or the left one only. A list whose directory has gone, or is no
+    // directory, stays where it was, and nothing fails.
     virtual void MoveLists(const std::string& left, const std::string& right) = 0;
     virtual void MoveLeftList(const std::string& dir) = 0;
 

@@ -323,9 +323,9 @@ TEST(Run, LogFileBoxChangedToAnotherFile) {
 }
 
 // A right directory removed once the lists have moved into it: its left entries find no
-// partner, and moving the lists back out fails, which ends the run before the directory's line;
-// the left list has moved first.
-TEST(Run, AListMoveThatFailsEndsTheRun) {
+// partner, and the lists that cannot move back out of it stay where they were: the run goes
+// on, with the directory's own line and the rest of the walk.
+TEST(Run, AListThatCannotMoveLeavesTheRunGoingOn) {
     RunCase c;
     c.left.dir("d", T + 2);
     c.left.file("d/x", "1");
@@ -338,13 +338,13 @@ TEST(Run, AListMoveThatFailsEndsTheRun) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.completions, 1);
-    const std::string failure = FailureText(R + "/d/", Codes.noSuchFile);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{failure});
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{});
     EXPECT_EQ(c.EventsAfter(into),
-              (std::vector<std::string>{"name x", "counters", "counters", "left " + L + "/d/",
-                                        "error " + failure}));
-    EXPECT_EQ(c.Log(), "!    ./d/x\r\n");
-    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=1 DirsDone=1 FilesNotFound=1");
+              (std::vector<std::string>{"name x", "counters", "counters",
+                                        "lists " + L + "/d/ " + R + "/d/", "counters",
+                                        "lists " + L + "/ " + R + "/"}));
+    EXPECT_EQ(c.Log(), "!    ./d/x\r\n  N  ./d/\r\n");
+    EXPECT_EQ(NonZeroCounters(), "FilesDone=1 BytesDone=1 DirsDone=2 FilesNotFound=1");
 }
 
 } // namespace

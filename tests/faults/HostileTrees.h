@@ -1,7 +1,7 @@
 #pragma once
 
 // Trees with entries that TempTree cannot make: sockets, chains deeper than the system's path
-// limit. One source per system.
+// limit, a volume mounted inside a tree. One source per system.
 
 #include "tests/support/RunCase.h"
 
@@ -18,3 +18,16 @@ void MakeSocket(const std::string& path);
 // on the left and a pair "pipe" that cannot be opened (TempTree::fifo's). Built level by level,
 // as its paths may be longer than the system takes whole; every time is TempTree::DefaultTime.
 void MakeDeepPair(RunCase& c, int levels, const std::string& name);
+
+// A chain of `levels` directories named `name` below the root of tree, each holding a file "f"
+// ("x"), every time TempTree::DefaultTime but the root's. Built level by level, however deep.
+void MakeDeepChain(TempTree& tree, int levels, const std::string& name);
+
+// Why no volume can be mounted inside a tree here; "" when one can. Gives this process mounts of
+// its own first (as root), so that nobody else sees them.
+std::string WhyNoVolumeCanBeMounted();
+// Mounts a fresh volume (a tmpfs) on the empty directory rel of tree, until UnmountLazily.
+void MountVolume(TempTree& tree, const std::string& rel);
+// Detaches the volume mounted on path at once, as umount -l does: what is open on it stays open,
+// but its path leads to the directory it was mounted on.
+void UnmountLazily(const std::string& path);

@@ -1,5 +1,7 @@
 #include "tests/faults/HostileTrees.h"
 
+#include "tests/support/Mounts.h"
+
 // The hostile trees on POSIX: made with the kernel's own calls, by descriptor where the paths are
 // longer than it takes.
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +26,11 @@ namespace {
 void SetDefaultTimeAt(int dirFd, const std::string& name) {
     struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
     Require(utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0, "utimensat " + name);
+}
+
+void SetDefaultTimeOf(int fd) {
+    struct timespec times[2] = {{TempTree::DefaultTime, 0}, {TempTree::DefaultTime, 0}};
+    Require(futimens(fd, times) == 0, "futimens");
 }
 
 } // namespace
@@ -61,46 +69,58 @@ void MakeFileAt(int dirFd, const std::string& name, const std::string& bytes) {
     SetDefaultTimeAt(dirFd, name);
 }
 
-void MakeChainBelow(int dirFd, int levels, const std::string& name,
-                    const std::function<void(int)>& bottom) {
-    MakeFileAt(dirFd, "f", "x");
-    if (levels == 0) {
-        bottom(dirFd);
-        return;
-    }
-    Require(mkdirat(dirFd, name.c_str(), 0755) == 0, "mkdirat " + name);
-    int sub = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY);
-    Require(sub >= 0, "openat " + name);
-    MakeChainBelow(sub, levels - 1, name, bottom);
-    close(sub);
-    SetDefaultTimeAt(dirFd, name); // its contents are complete: the time stays
-}
-
 // A chain of `levels` directories named `name` below root, each holding a file "f" ("x"), with
-// `bottom` called on the deepest one's descriptor.
-void MakeDeepChain(const std::string& root, int levels, const std::string& name,
-                   const std::function<void(int dirFd)>& bottom) {
-    int top = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    Require(top >= 0, "open " + root);
-    Require(mkdirat(top, name.c_str(), 0755) == 0, "mkdirat " + name);
-    int sub = openat(top, name.c_str(), O_RDONLY | O_DIRECTORY);
-    Require(sub >= 0, "openat " + name);
-    MakeChainBelow(sub, levels - 1, name, bottom);
-    close(sub);
-    SetDefaultTimeAt(top, name);
-    close(top);
+// `bottom` called on the deepest one's descriptor. Made level by level, without recursion and
+// with two descriptors at most, however deep; each directory gets its time once the last entry
+// in it is made.
+void MakeChainBelow(const std::string& root, int levels, const std::string& name,
+                    const std::function<void(int dirFd)>& bottom) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    Require(fd >= 0, "open " + root);
+    for (int level = 0; level < levels; ++level) {
+        Require(mkdirat(fd, name.c_str(), 0755) == 0, "mkdirat " + name);
+        const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        Require(sub >= 0, "openat " + name);
+        if (level > 0) // its contents are complete; the root's time is the test's
+            SetDefaultTimeOf(fd);
+        close(fd);
+        fd = sub;
+        MakeFileAt(fd, "f", "x");
+    }
+    bottom(fd);
+    SetDefaultTimeOf(fd);
+    close(fd);
 }
 
 } // namespace
 
+void MakeDeepChain(TempTree& tree, int levels, const std::string& name) {
+    MakeChainBelow(tree.root(), levels, name, [](int) {});
+}
+
 void MakeDeepPair(RunCase& c, int levels, const std::string& name) {
-    MakeDeepChain(c.left.root(), levels, name, [](int fd) {
+    MakeChainBelow(c.left.root(), levels, name, [](int fd) {
         MakeFileAt(fd, "bottom", "left");
         MakeFileAt(fd, "only-left", "ol");
         mkfifoat(fd, "pipe", 0644);
     });
-    MakeDeepChain(c.right.root(), levels, name, [](int fd) {
+    MakeChainBelow(c.right.root(), levels, name, [](int fd) {
         MakeFileAt(fd, "bottom", "rite");
         mkfifoat(fd, "pipe", 0644);
     });
+}
+
+std::string WhyNoVolumeCanBeMounted() {
+    if (!HavePrivateMounts())
+        EnterPrivateMountNamespace();
+    return HavePrivateMounts() ? "" : "this process cannot have mounts of its own (not root?)";
+}
+
+void MountVolume(TempTree& tree, const std::string& rel) {
+    Require(mount("talvo-test", tree.path(rel).c_str(), "tmpfs", 0, "size=4m") == 0,
+            "mount a tmpfs on " + rel);
+}
+
+void UnmountLazily(const std::string& path) {
+    Require(umount2(path.c_str(), MNT_DETACH) == 0, "umount -l " + path);
 }

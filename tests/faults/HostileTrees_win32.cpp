@@ -20,17 +20,36 @@ void MakeSocket(const std::string& path) {
     throw std::runtime_error("socket " + path + ": a Windows folder holds no sockets");
 }
 
+void MakeDeepChain(TempTree& tree, int levels, const std::string& name) {
+    std::string dir;
+    for (int level = 0; level < levels; ++level) {
+        dir += (dir.empty() ? "" : "/") + name;
+        tree.dir(dir);
+        tree.file(dir + "/f", "x");
+    }
+}
+
 void MakeDeepPair(RunCase& c, int levels, const std::string& name) {
+    std::string dir;
+    for (int level = 0; level < levels; ++level)
+        dir += (dir.empty() ? "" : "/") + name;
     for (TempTree* t : {&c.left, &c.right}) {
-        std::string dir;
-        for (int level = 0; level < levels; ++level) {
-            dir += (dir.empty() ? "" : "/") + name;
-            t->dir(dir);
-            t->file(dir + "/f", "x");
-        }
+        MakeDeepChain(*t, levels, name);
         t->file(dir + "/bottom", t == &c.left ? "left" : "rite");
         if (t == &c.left)
             t->file(dir + "/only-left", "ol");
         t->fifo(dir + "/pipe");
     }
+}
+
+std::string WhyNoVolumeCanBeMounted() {
+    return "Windows mounts no volume on a folder here";
+}
+
+void MountVolume(TempTree&, const std::string& rel) {
+    throw std::runtime_error("mount on " + rel + ": " + WhyNoVolumeCanBeMounted());
+}
+
+void UnmountLazily(const std::string& path) {
+    throw std::runtime_error("unmount " + path + ": " + WhyNoVolumeCanBeMounted());
 }

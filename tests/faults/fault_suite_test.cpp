@@ -49,6 +49,7 @@ struct FaultRow {
     Shown failure = {};                             // the failure shown; none: the run completes
     void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
     int completions = 1;                            // 0 for a start that fails
+    std::string (*cannotMake)() = nullptr;          // why the row cannot be made here, or ""
 };
 
 // Special files: entries that cannot be read as files, made for real.
@@ -110,6 +111,17 @@ template <class Act> void On(RunCase& c, const std::string& prefix, int n, Act a
     };
 }
 
+// The same, counting only the events after the first one equal to after.
+template <class Act>
+void OnAfter(RunCase& c, const std::string& after, const std::string& prefix, int n, Act act) {
+    c.window.onRecord = [&c, after, prefix, n, act, seen = -1](const std::string& event) mutable {
+        if (seen < 0)
+            seen = event == after ? 0 : -1;
+        else if (event.rfind(prefix, 0) == 0 && ++seen == n)
+            act(c);
+    };
+}
+
 const std::string Name90(90, 'd');
 const std::string Name10(10, 'd');
 
@@ -129,6 +141,95 @@ std::string DeepPairLog(int levels, const std::string& name) {
 std::string DeepPairErrors(int levels, const std::string& name) {
     const std::string pipe = Deep(levels, name) + "pipe";
     return Line("I/O Error reading {L}/" + pipe) + Line("I/O Error reading {R}/" + pipe);
+}
+
+// --- Folders that vanish, move or lose their volume while the walk is inside them ---
+
+// Levels of folders that make a walk park the directories it holds above them.
+constexpr int Parking = 100;
+
+// A folder c holding `levels` folders "d", one in the other, the deepest an equal pair "f"
+// ("abc"), beside a folder e whose file g is missing on the right: the walk is in all of c's
+// folders while it shows f, and goes on with e. With volume, c is a volume of its own on the
+// left.
+void NestedPair(RunCase& c, int levels, bool volume = false) {
+    c.left.dir("c"), c.right.dir("c");
+    if (volume)
+        MountVolume(c.left, "c");
+    std::string dir = "c";
+    for (int i = 0; i < levels; ++i)
+        dir += "/d", c.left.dir(dir), c.right.dir(dir);
+    SameFile(c, dir + "/f", "abc");
+    c.left.setTime("c", T); // a volume's own root has the time it was mounted at
+    c.left.dir("e"), c.right.dir("e"), c.left.file("e/g", "1");
+}
+
+// Whenever the walk shows f: removes c (rm -rf), moves it out of the tree (mv), or unmounts its
+// volume lazily (umount -l).
+void RemoveC(RunCase& c) {
+    On(c, "name f", 1,
+       [](RunCase& c) { std::filesystem::remove_all(FileSystemPath(c.left.path("c"))); });
+}
+void MoveCOut(RunCase& c) {
+    On(c, "name f", 1, [](RunCase& c) {
+        std::filesystem::rename(FileSystemPath(c.left.path("c")),
+                                FileSystemPath(c.logs.path("moved")));
+    });
+}
+void RemoveRightC(RunCase& c) {
+    On(c, "name f", 1, [](RunCase& c) {
+        WhenFree([&] { std::filesystem::remove_all(FileSystemPath(c.right.path("c"))); });
+    });
+}
+void UnmountC(RunCase& c) {
+    On(c, "name f", 1, [](RunCase& c) { UnmountLazily(c.left.path("c")); });
+}
+
+// Once c is removed under the walk, f cannot be opened and every folder from c down to f ends
+// its listing failed part-way; e is walked as usual.
+std::string RemovedLog(int levels) {
+    return Line("IOerr./c/" + Deep(levels, "d") + "f") + Line("!    ./e/g");
+}
+std::string RemovedErrors(int levels) {
+    std::string errors = Line("I/O Error reading {L}/c/" + Deep(levels, "d") + "f");
+    for (int i = 0; i <= levels; ++i)
+        errors += Line("I/O Error reading {L}/c/" + Deep(i, "d"));
+    return errors;
+}
+std::string RemovedCounters(int levels) {
+    return "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) +
+           " FilesNotFound=1 IOErrors=" + std::to_string(levels + 2);
+}
+// With c gone on the right, f and every name after it in c find no partner: they are missing.
+std::string RemovedOnTheRightLog(int levels) {
+    return Line("!    ./c/" + Deep(levels, "d") + "f") + Line("!    ./e/g");
+}
+std::string RemovedOnTheRightCounters(int levels) {
+    return "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) + " FilesNotFound=2";
+}
+// Moved, or its volume detached, c is still there for the walk, which reads it to its end.
+std::string ReadWholeCounters(int levels) {
+    return "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) +
+           " FilesOK=1 FilesNotFound=1 BytesCompared=3";
+}
+
+// A folder a whose folder "link" is, on the left, a link to a folder outside the tree holding
+// the chain to f: the ".." of what the walk is in leads out of the tree, not back to a.
+void NestedPairThroughALink(RunCase& c) {
+    c.left.dir("a"), c.right.dir("a");
+    c.logs.dir("target");
+    c.left.symlink("a/link", c.logs.path("target"));
+    c.right.dir("a/link");
+    std::string dir = "link";
+    for (int i = 0; i < Parking; ++i) {
+        dir += "/d";
+        c.logs.dir("target" + dir.substr(4));
+        c.right.dir("a/" + dir);
+    }
+    c.logs.file("target" + dir.substr(4) + "/f", "abc");
+    c.right.file("a/" + dir + "/f", "abc");
+    c.logs.setTime("target", T);
+    c.left.dir("e"), c.right.dir("e"), c.left.file("e/g", "1");
 }
 
 // Names that are hard to write in a log line, each with how the log writes it. Each system makes
@@ -568,6 +669,141 @@ const FaultRow Rows[] = {
                  "FilesNotFound=1 IOErrors=1 BytesCompared=1004",
      .extra = ExpectDescriptorsBounded},
 
+    // A tree of any depth: no level is held on a thread's stack, and no level keeps a path.
+    // Walked, pre-counted and planned ahead.
+    {.name = "TreeTenThousandLevelsDeep",
+     .build =
+         [](RunCase& c) {
+             MakeDeepPair(c, 10000, "d");
+             c.window.recordLists = false;
+         },
+     .fault = SampleDescriptors,
+     .options = {.countFirst = true},
+     .resultLog = DeepPairLog(10000, "d"),
+     .errorLog = DeepPairErrors(10000, "d"),
+     .counters = "TotalFiles=10003 TotalBytes=10006 TotalDirs=10001 FilesDone=10003 "
+                 "BytesDone=10006 DirsDone=10001 FilesOK=10000 FilesDifferent=1 FilesNotFound=1 "
+                 "IOErrors=1 BytesCompared=10004",
+     .extra =
+         [](RunCase& c, const RunResult& r) {
+             ExpectDoneEqualsTotal(c, r);
+             ExpectDescriptorsBounded(c, r);
+         }},
+    // Deeper still, where even the small levels of the count of a missing tree and of the
+    // pre-count would have used up a thread's stack.
+    {.name = "MissingTreeFortyThousandLevelsDeep",
+     .build =
+         [](RunCase& c) {
+             MakeDeepChain(c.left, 40000, "d");
+             c.window.recordLists = false;
+         },
+     .options = {.countFirst = true},
+     .resultLog = Line("!    ./d/"),
+     .counters = "TotalFiles=40000 TotalBytes=40000 TotalDirs=40001 FilesDone=40000 "
+                 "BytesDone=40000 DirsDone=40001 FilesNotFound=40000 DirsNotFound=40000",
+     .extra = ExpectDoneEqualsTotal},
+
+    // --- A folder that vanishes, moves or loses its volume while the walk is inside it ---
+    // Removed: what is left of each listing from it down cannot be read; each is named, and the
+    // walk goes on with the next entry above. Deep enough, the levels above were parked.
+    {.name = "FolderRemovedWhileWalked",
+     .build = [](RunCase& c) { NestedPair(c, 1); },
+     .fault = RemoveC,
+     .resultLog = RemovedLog(1),
+     .errorLog = RemovedErrors(1),
+     .counters = RemovedCounters(1)},
+    {.name = "FolderRemovedWhileWalkedDeep",
+     .build = [](RunCase& c) { NestedPair(c, Parking); },
+     .fault = RemoveC,
+     .resultLog = RemovedLog(Parking),
+     .errorLog = RemovedErrors(Parking),
+     .counters = RemovedCounters(Parking)},
+    // Removed on the right, where nothing is listed: what is looked up there now is missing.
+    {.name = "RightFolderRemovedWhileWalked",
+     .build = [](RunCase& c) { NestedPair(c, 1); },
+     .fault = RemoveRightC,
+     .resultLog = RemovedOnTheRightLog(1),
+     .counters = RemovedOnTheRightCounters(1)},
+    {.name = "RightFolderRemovedWhileWalkedDeep",
+     .build = [](RunCase& c) { NestedPair(c, Parking); },
+     .fault = RemoveRightC,
+     .resultLog = RemovedOnTheRightLog(Parking),
+     .counters = RemovedOnTheRightCounters(Parking)},
+    // Moved out of the tree: the walk reads on where it went. The parked levels above come back
+    // through the directories opened in them, whatever their paths have become.
+    {.name = "FolderMovedWhileWalked",
+     .build = [](RunCase& c) { NestedPair(c, 1); },
+     .fault = MoveCOut,
+     .resultLog = Line("!    ./e/g"),
+     .counters = ReadWholeCounters(1)},
+    {.name = "FolderMovedWhileWalkedDeep",
+     .build = [](RunCase& c) { NestedPair(c, Parking); },
+     .fault = MoveCOut,
+     .resultLog = Line("!    ./e/g"),
+     .counters = ReadWholeCounters(Parking)},
+    // Where the way back up leads elsewhere (a link out of the tree), a parked level is found
+    // again only by its path: moved, it cannot be, and its listing ends failed part-way.
+    {.name = "FolderMovedWhileWalkedDeepThroughALink",
+     .build = NestedPairThroughALink,
+     .fault =
+         [](RunCase& c) {
+             On(c, "name f", 1, [](RunCase& c) {
+                 std::filesystem::rename(FileSystemPath(c.left.path("a")),
+                                         FileSystemPath(c.logs.path("moved")));
+             });
+         },
+     .resultLog = Line("!    ./e/g"),
+     .errorLog = Line("I/O Error reading {L}/a/"),
+     .counters = "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(Parking + 4) +
+                 " FilesOK=1 FilesNotFound=1 IOErrors=1 BytesCompared=3"},
+    // Removed while the pre-count is in it: the pre-count counts what it saw, the walk then
+    // finds the folder gone.
+    {.name = "FolderRemovedWhileCounted",
+     .build = [](RunCase& c) { NestedPair(c, 1); },
+     .fault =
+         [](RunCase& c) {
+             On(c, "left " + AsWritten(c.left.walkPath("c/d")), 1,
+                [](RunCase& c) { std::filesystem::remove_all(FileSystemPath(c.left.path("c"))); });
+         },
+     .options = {.countFirst = true},
+     .resultLog = Line("!    ./e/g"),
+     .counters = "TotalFiles=1 TotalBytes=1 TotalDirs=4 FilesDone=1 BytesDone=1 DirsDone=2 "
+                 "FilesNotFound=1"},
+    // Removed while it is counted as missing, deep enough that the levels above are parked:
+    // the count ends quietly where its listings do, as in any missing tree that cannot be
+    // listed. The strike comes as the deepest folder is counted, before it is entered: once
+    // each folder below c has been counted.
+    {.name = "MissingFolderRemovedWhileCountedDeep",
+     .build =
+         [](RunCase& c) {
+             NestedPair(c, Parking);
+             std::filesystem::remove_all(FileSystemPath(c.right.path("c")));
+         },
+     .fault =
+         [](RunCase& c) {
+             OnAfter(c, "name c", "counters", Parking, [](RunCase& c) {
+                 std::filesystem::remove_all(FileSystemPath(c.left.path("c")));
+             });
+         },
+     .resultLog = Line("!    ./c/") + Line("!    ./e/g"),
+     .counters = "FilesDone=1 BytesDone=1 DirsDone=" + std::to_string(Parking + 3) +
+                 " FilesNotFound=1 DirsNotFound=" + std::to_string(Parking + 1)},
+    // Unmounted lazily: the volume stays readable through what the walk holds of it.
+    {.name = "VolumeUnmountedWhileWalked",
+     .build = [](RunCase& c) { NestedPair(c, 1, true); },
+     .fault = UnmountC,
+     .resultLog = Line("!    ./e/g"),
+     .counters = ReadWholeCounters(1),
+     .cannotMake = WhyNoVolumeCanBeMounted},
+    {.name = "VolumeUnmountedWhileWalkedDeep",
+     .build = [](RunCase& c) { NestedPair(c, Parking, true); },
+     .fault = UnmountC,
+     .resultLog = Line("!    ./e/g"),
+     .counters = ReadWholeCounters(Parking),
+     .cannotMake = WhyNoVolumeCanBeMounted},
+
+    // --- The logs themselves fail, or change, during the run ---
+
     // --- The logs themselves fail, or change under the run, which keeps to the files of its
     // start: a log deleted, renamed or renamed in the box gets every line all the same ---
     // Under Wine, \dev\full on the current drive (Z:, the Linux root) is Linux's full device too.
@@ -703,6 +939,9 @@ class FaultSuite : public testing::TestWithParam<FaultRow> {};
 
 TEST_P(FaultSuite, Row) {
     const FaultRow& row = GetParam();
+    if (row.cannotMake)
+        if (const std::string why = row.cannotMake(); !why.empty())
+            GTEST_SKIP() << why;
     KeptZone zone; // whatever a row sets
     RunCase c;
     row.build(c);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/wait.h>
@@ -46,6 +47,11 @@ void LongPair(RunCase& c) {
     c.right.sparse("d/big", TwoGiB);
     c.left.setTime("d", TempTree::DefaultTime + 60);
     c.right.setTime("d", TempTree::DefaultTime);
+}
+
+void ListsAtTheTop(QtForm1& f, RunCase& c) {
+    EXPECT_EQ(f.DirectoryListBox1->Directory(), c.left.root());
+    EXPECT_EQ(f.DirectoryListBox2->Directory(), c.right.root());
 }
 
 struct WindowRow {
@@ -91,6 +97,20 @@ const WindowRow Rows[] = {
              EXPECT_FALSE(f.Edit1->isReadOnly() || f.Edit4->isReadOnly());
              EXPECT_EQ(c.logs.read("other.log"), "kept\r\n");
          }},
+    // The folder being compared goes, or goes elsewhere: no error box, the run completes, and
+    // the lists, which cannot show it any more, end at the top folders as after any run.
+    {.name = "FolderRemovedDuringRun",
+     .build = LongPair,
+     .during = [](QtForm1&, RunCase& c) { std::filesystem::remove_all(c.left.path("d")); },
+     .resultLog = Line("  N  ./d/"),
+     .errorLog = Line("I/O Error reading {L}/d/"),
+     .extra = ListsAtTheTop},
+    {.name = "FolderMovedDuringRun",
+     .build = LongPair,
+     .during = [](QtForm1&,
+                  RunCase& c) { std::filesystem::rename(c.left.path("d"), c.logs.path("moved")); },
+     .resultLog = Line("  N  ./d/"),
+     .extra = ListsAtTheTop},
     {.name = "OddNamesShownAndEntered",
      .build =
          [](RunCase& c) {

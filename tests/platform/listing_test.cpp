@@ -271,10 +271,12 @@ TEST(DirListing, TheCycleCheckEndsWithTheOuterListing) {
 
 namespace {
 
-// Holds enough other directories that the oldest one held, the listing under test, is parked.
-std::vector<std::unique_ptr<Directory>> ParkOlderDirectories(const std::string& other) {
+// Holds `count` other directories, so that as many of those held before them are parked, the
+// oldest first: MaxHeldDirectories of them park every directory held before.
+std::vector<std::unique_ptr<Directory>> HoldOthers(const std::string& other,
+                                                   int count = Directory::MaxHeldDirectories) {
     std::vector<std::unique_ptr<Directory>> held;
-    for (int i = 0; i < Directory::MaxHeldDirectories; ++i)
+    for (int i = 0; i < count; ++i)
         held.push_back(std::make_unique<Directory>(other));
     return held;
 }
@@ -301,7 +303,7 @@ TEST(DirListing, AParkedListingGoesOnWhereItStoodWhateverChangedMeanwhile) {
             break;
         }
     }
-    auto held = ParkOlderDirectories(t.path("other"));
+    auto held = HoldOthers(t.path("other"));
     ASSERT_EQ(unlink(t.path("a/" + removed).c_str()), 0);
     t.file("a/new", "y"); // may or may not be listed: either is right
     while (listing.Next(entry))
@@ -315,7 +317,9 @@ TEST(DirListing, AParkedListingGoesOnWhereItStoodWhateverChangedMeanwhile) {
     EXPECT_LE(seen["new"], 1);
 }
 
-TEST(DirListing, AParkedListingWhoseDirectoryHasGoneRaises) {
+// The rest of a directory that has gone while its listing was parked is not passed over in
+// silence: the listing ends there, failed part-way, and says why.
+TEST(DirListing, AParkedListingWhoseDirectoryHasGoneEndsFailedPartWay) {
     TempTree t;
     t.dir("a");
     t.dir("other");
@@ -323,13 +327,67 @@ TEST(DirListing, AParkedListingWhoseDirectoryHasGoneRaises) {
     DirListing listing(t.path("a"));
     DirEntry entry;
     ASSERT_TRUE(listing.Next(entry));
-    auto held = ParkOlderDirectories(t.path("other"));
+    auto held = HoldOthers(t.path("other"));
     ASSERT_EQ(rename(t.path("a").c_str(), t.path("moved").c_str()), 0);
-    try {
-        listing.Next(entry);
-        ADD_FAILURE() << "the rest of a moved directory passed over in silence";
-    } catch (const IOError& e) {
-        EXPECT_EQ(e.code(), ENOENT);
-        EXPECT_EQ(e.path(), t.path("a") + "/");
+    while (listing.Next(entry))
+        EXPECT_TRUE(IsDotOrDotDot(entry)) << entry.name << " listed from where a was";
+    EXPECT_EQ(listing.Error(), ENOENT);
+}
+
+// A parked listing whose directory was opened inside it comes back through that one's "..",
+// when that closes: however far down it lies, and wherever it has been moved meanwhile. Reached
+// through a link, the ".." leads elsewhere, and only its own path can find it again.
+struct ReopenCase {
+    const char* name;
+    bool throughLink;    // the inner directory is a link to one outside
+    bool listedToTheEnd; // else failed part-way, as its path no longer leads to it
+};
+
+const ReopenCase ReopenCases[] = {
+    {"ThroughTheInnerDirectory", false, true},
+    {"ByItsPathWhereTheInnerOneWasALink", true, false},
+};
+
+class ParkedReopen : public testing::TestWithParam<ReopenCase> {};
+
+TEST_P(ParkedReopen, AfterItsDirectoryWasMoved) {
+    const ReopenCase& rc = GetParam();
+    if (rc.throughLink && !LinksCanBeMade())
+        GTEST_SKIP() << "no links here";
+    TempTree t;
+    t.dir("a");
+    t.dir("other");
+    t.dir("elsewhere");
+    for (int i = 0; i < 10; ++i)
+        t.file(std::string("a/f").append(std::to_string(i)), "x");
+    if (rc.throughLink)
+        t.symlink("a/inner", t.path("elsewhere"));
+    else
+        t.dir("a/inner");
+    DirListing listing(t.path("a"));
+    std::map<std::string, int> seen;
+    DirEntry entry;
+    while (listing.Next(entry) && entry.name != "inner")
+        ++seen[entry.name];
+    ASSERT_EQ(entry.name, "inner");
+    {
+        DirListing inner(listing, "inner");
+        ASSERT_TRUE(inner.IsOpen());
+        // The listing is parked, the inner directory still held.
+        auto held = HoldOthers(t.path("other"), Directory::MaxHeldDirectories - 1);
+        ASSERT_EQ(rename(t.path("a").c_str(), t.path("moved").c_str()), 0);
+    }
+    while (listing.Next(entry))
+        ++seen[entry.name];
+    if (rc.listedToTheEnd) {
+        EXPECT_EQ(listing.Error(), 0);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(seen[std::string("f").append(std::to_string(i))], 1) << i;
+        EXPECT_EQ(seen["."] + seen[".."], 2);
+    } else {
+        EXPECT_EQ(listing.Error(), ENOENT);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DirListing, ParkedReopen, testing::ValuesIn(ReopenCases),
+                         [](const auto& info) { return std::string(info.param.name); });

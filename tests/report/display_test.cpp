@@ -1,8 +1,6 @@
 #include "core/RunState.h"
-#include "platform/IOError.h"
 #include "report/Display.h"
 #include "tests/support/RecordingWindow.h"
-#include "tests/support/System.h"
 #include "tests/support/TempTree.h"
 
 #include <cstdint>
@@ -114,36 +112,23 @@ TEST_F(DisplayTest, ShowCurrentNameSetsTheNameBytesAsTheyAre) {
     EXPECT_EQ(window.events(), (std::vector<std::string>{"name caf\xc3\xa9 \xff.txt", "name "}));
 }
 
-void ExpectIOError(const std::function<void()>& move, int code, const std::string& path) {
-    try {
-        move();
-        ADD_FAILURE() << "no IOError for " << path;
-    } catch (const IOError& e) {
-        EXPECT_EQ(e.code(), code) << path;
-        EXPECT_EQ(e.path(), path);
-    }
-}
-
-TEST_F(DisplayTest, AListMovesOnlyToADirectory) {
+// A directory gone (or no directory) by the time the lists are moved fails nothing: the walk
+// goes on, and the window leaves such a list where it was.
+TEST_F(DisplayTest, AListMoveFailsNothingWhateverItsDirectory) {
     TempTree t;
     t.dir("a");
     t.dir("b");
     t.file("file", "x");
     const std::string a = t.path("a/"), b = t.path("b"), file = t.path("file");
     const std::string missing = t.path("missing");
-    ShowDirectories(a, b);
-    ShowLeftDirectory(b);
-    EXPECT_EQ(window.events(), (std::vector<std::string>{"lists " + a + " " + b, "left " + b}));
-    window.clearEvents();
-
-    ExpectIOError([&] { ShowLeftDirectory(missing); }, Codes.noSuchFile, missing);
-    ExpectIOError([&] { ShowLeftDirectory(file); }, Codes.notAFolder, file);
-    ExpectIOError([&] { ShowLeftDirectory(file + "/"); }, Codes.fileOnTheWay, file + "/");
-    ExpectIOError([&] { ShowDirectories(missing, b); }, Codes.noSuchFile, missing);
-    EXPECT_TRUE(window.events().empty());
-    // The left list has moved before the right one fails.
-    ExpectIOError([&] { ShowDirectories(a, file); }, Codes.notAFolder, file);
-    EXPECT_EQ(window.events(), std::vector<std::string>{"left " + a});
+    EXPECT_NO_THROW(ShowDirectories(a, b));
+    EXPECT_NO_THROW(ShowLeftDirectory(missing));
+    EXPECT_NO_THROW(ShowLeftDirectory(file + "/"));
+    EXPECT_NO_THROW(ShowDirectories(missing, b));
+    EXPECT_NO_THROW(ShowDirectories(a, file));
+    EXPECT_EQ(window.events(), (std::vector<std::string>{
+                                   "lists " + a + " " + b, "left " + missing, "left " + file + "/",
+                                   "lists " + missing + " " + b, "lists " + a + " " + file}));
 }
 
 // A directory whose contents cannot be read can still be shown (as root, permissions stop

@@ -58,12 +58,16 @@ void RecordingWindow::SetGaugeMaxValue(int maxValue) {
 
 // Directories as a test expects them on any system: "/" between levels.
 void RecordingWindow::MoveLists(const std::string& left, const std::string& right) {
+    if (!recordLists)
+        return;
     leftList = AsWritten(left);
     rightList = AsWritten(right);
     record("lists " + leftList + " " + rightList);
 }
 
 void RecordingWindow::MoveLeftList(const std::string& dir) {
+    if (!recordLists)
+        return;
     leftList = AsWritten(dir);
     record("left " + leftList);
 }

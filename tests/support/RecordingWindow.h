@@ -41,6 +41,9 @@ public:
     void clearEvents();
 
     bool withValues = false;
+    // False: list moves are passed over, neither kept nor recorded (a run over a very deep tree,
+    // whose full paths would make them cost the square of its depth).
+    bool recordLists = true;
 
     // The state after the newest call of each kind.
     CounterValues counters{};

@@ -3,11 +3,14 @@
 // The tree on POSIX: mkdtemp, mkdir, utimensat and friends.
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,16 +29,69 @@ TempTree::TempTree() {
     root_ = pattern;
 }
 
-TempTree::~TempTree() {
-    // Give back every permission first, so that a test's unreadable folders can be removed.
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(
-             root_, std::filesystem::directory_options::skip_permission_denied, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            chmod(it->path().c_str(), 0755);
+namespace {
+
+// Removes the tree at root as rm -rf does, giving every directory back its permissions first so
+// that a test's unreadable folders go too. Level by level through descriptors, one at a time
+// (".." leads back up), so that neither the depth of the tree nor the length of its paths
+// matters; a link is removed, never followed. What cannot be removed (a volume still mounted)
+// is left, and passed over.
+void RemoveTree(const std::string& root) {
+    chmod(root.c_str(), 0755);
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    std::vector<std::string> below;                 // the names from root down to fd's directory
+    std::set<std::pair<dev_t, ino_t>> cannotRemove; // directories found to stay
+    while (fd >= 0) {
+        std::string sub;
+        DIR* listing = fdopendir(dup(fd));
+        while (struct dirent* e = listing != nullptr ? readdir(listing) : nullptr) {
+            const std::string name = e->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." || fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW))
+                continue;
+            if (!S_ISDIR(st.st_mode))
+                unlinkat(fd, name.c_str(), 0);
+            else if (!cannotRemove.count({st.st_dev, st.st_ino}) && sub.empty())
+                sub = name;
+        }
+        if (listing != nullptr)
+            closedir(listing);
+        if (!sub.empty()) { // emptied first, then removed from here
+            fchmodat(fd, sub.c_str(), 0755, 0);
+            const int next =
+                openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next >= 0) {
+                close(fd);
+                fd = next;
+                below.push_back(sub);
+                continue;
+            }
+            struct stat st {};
+            if (unlinkat(fd, sub.c_str(), AT_REMOVEDIR) != 0 &&
+                fstatat(fd, sub.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                cannotRemove.insert({st.st_dev, st.st_ino});
+            continue;
+        }
+        if (below.empty())
+            break;
+        struct stat self {};
+        fstat(fd, &self);
+        const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = up;
+        if (fd >= 0 && unlinkat(fd, below.back().c_str(), AT_REMOVEDIR) != 0)
+            cannotRemove.insert({self.st_dev, self.st_ino});
+        below.pop_back();
     }
-    std::filesystem::remove_all(root_, ec);
+    if (fd >= 0)
+        close(fd);
+    rmdir(root.c_str());
+}
+
+} // namespace
+
+TempTree::~TempTree() {
+    RemoveTree(root_);
 }
 
 template <class F> void TempTree::keepParentTime(const std::string& rel, F make) {
