@@ -47,6 +47,9 @@ public:
 
     // True when no pattern was added: nothing is excluded, and nothing need be asked.
     bool Empty() const { return patterns_ == 0; }
+    // True when some pattern matches a path from the top, not only a name: Excludes needs the
+    // path then.
+    bool NeedsPaths() const { return !paths_.Empty(); }
     size_t Count() const { return patterns_; }
 
     // Whether a pattern excludes the entry at relPath from the top ("docs/a.txt": components

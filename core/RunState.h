@@ -2,6 +2,7 @@
 
 #include "core/CompareRules.h"
 #include "core/ExcludePatterns.h"
+#include "core/ReasonSummary.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +63,11 @@ struct TRunState {
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
     Counter ResultLines;    // lines written to the result log in this run; not shown
     Counter ErrorLines;     // lines written to the error log in this run; not shown
+    Counter ExcludedFiles;  // files the rules left out, on either side; not shown
+    Counter ExcludedDirs;   // folders the rules left out (what they hold is not counted); not shown
+    Counter FilesExtra;     // files only on the right, with the rules' extra entries; not shown
+    Counter DirsExtra;      // folders only on the right, likewise; not shown
+    ReasonCounts Reasons;   // the run's result lines by reason; the worker's, read after the run
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

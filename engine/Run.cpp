@@ -73,6 +73,11 @@ void RunOwner::StartRun(const RunRequest& request,
     RunState.PairsReadAhead = 0;
     RunState.ResultLines = 0;
     RunState.ErrorLines = 0;
+    RunState.ExcludedFiles = 0;
+    RunState.ExcludedDirs = 0;
+    RunState.FilesExtra = 0;
+    RunState.DirsExtra = 0;
+    RunState.Reasons = {};
     // The last run's worker has delivered its completion; its release may still be queued, and
     // with it that of its logs, which this run may open again.
     Release();
