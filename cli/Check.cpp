@@ -6,6 +6,7 @@
 #include "cli/Summary.h"
 #include "core/ExcludePatterns.h"
 #include "core/RuleError.h"
+#include "core/RunState.h"
 #include "engine/Run.h"
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
@@ -164,6 +165,11 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
     end.readFromMemory = window.ReadFromMemory();
     end.firstReadFromMemory = window.FirstReadFromMemory();
     end.skippedLogs = window.LogFilesPassedOver();
+    end.excludedFiles = RunState.ExcludedFiles;
+    end.excludedDirs = RunState.ExcludedDirs;
+    end.filesExtra = RunState.FilesExtra;
+    end.dirsExtra = RunState.DirsExtra;
+    end.reasons = RunState.Reasons;
     end.failure = window.Failure();
     const ConsoleSignal stop = CaughtStopSignal();
     if (!end.failure.empty())
@@ -180,9 +186,12 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
 // Throws, with no run started, IOError when a log cannot be created.
 RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progress) {
     const RunRequest& request = options.request;
+    // A JSON report takes standard output: the logs go only to the files named for them.
+    const bool json = options.json || options.jsonLines;
     ConsoleWindow window(console, request.logName, request.errName,
-                         options.json ? ConsoleWindow::Unnamed::Nowhere
-                                      : ConsoleWindow::Unnamed::ToStreams);
+                         json ? ConsoleWindow::Unnamed::Nowhere : ConsoleWindow::Unnamed::ToStreams,
+                         options.jsonLines ? ConsoleWindow::Objects::PerLine
+                                           : ConsoleWindow::Objects::None);
     if (request.countFirst)
         window.BeginCounting();
     CallLoop loop;
@@ -235,7 +244,10 @@ int RunCheck(const std::vector<std::string>& args) {
     if (end->outcome == Outcome::Failed)
         Complain(end->failure);
     try {
-        if (options.json && !console.Write(ConsoleStream::Output, JsonText(*end)))
+        const std::string json = options.json        ? JsonText(*end)
+                                 : options.jsonLines ? JsonSummaryLine(*end)
+                                                     : std::string();
+        if (!json.empty() && !console.Write(ConsoleStream::Output, json))
             EndAsSignalled(ConsoleSignal::BrokenPipe);
     } catch (const IOError& e) {
         Complain(e.what());
