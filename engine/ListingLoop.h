@@ -43,7 +43,7 @@ private:
             PassOverOwnLog(listing_.path() + entry.name);
             return true;
         }
-        if (!IsExcluded(listing_, entry.name, IsDirectory(entry)))
+        if (!exclusions_.Excludes(entry.name, IsDirectory(entry)))
             return false;
         if (excluded_ == Excluded::Counted)
             ++(IsDirectory(entry) ? RunState.ExcludedDirs : RunState.ExcludedFiles);
@@ -52,6 +52,7 @@ private:
 
     DirListing& listing_;
     const Excluded excluded_;
+    DirectoryExclusions exclusions_{listing_};
     bool first_ = true; // nothing taken yet: no stop is tested before the first entry
     bool ended_ = false;
 };

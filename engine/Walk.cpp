@@ -95,10 +95,9 @@ struct PairLevel {
     PairLevel(const std::string& leftDir, const std::string& rightDir)
         : left(leftDir), right(rightDir), rightName(rightDir) {}
     // The right directory's name is the left one's, or the one a rule paired it with.
-    PairLevel(PairLevel& above, const DirEntry& leftEntry, const DirEntry& rightEntry,
-              const std::string& rightEntryName)
-        : left(above.left, leftEntry.name), right(above.right, rightEntryName),
-          rightAbove(&above.right), rightName(rightEntryName), entry(leftEntry),
+    PairLevel(PairLevel& above, const DirEntry& leftEntry, const DirEntry& rightEntry)
+        : left(above.left, leftEntry.name), right(above.right, rightEntry.name),
+          rightAbove(&above.right), rightName(rightEntry.name), entry(leftEntry),
           partner(rightEntry) {}
     DirListing left;
     Directory right;
@@ -136,10 +135,9 @@ public:
 
 private:
     void CompareEntry(PairLevel& level, const DirEntry& entry);
-    NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, std::string& partnerName,
-                          DirEntry& partner, FileStamp& partnerStamp, Lookup& lookup);
-    void EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner,
-                   const std::string& partnerName);
+    NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
+                          FileStamp& partnerStamp, Lookup& lookup);
+    void EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner);
     void ReportExtras(PairLevel& level);
     void LeavePair();
     PathEnds Ends() const { return {left_.size(), right_.size(), rel_.size()}; }
@@ -177,12 +175,11 @@ void TreeWalk::Run(const std::string& leftDir, const std::string& rightDir,
 
 // A pair of directories: the lists move to it, and its entries are walked from the next turn
 // of the loop on.
-void TreeWalk::EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner,
-                         const std::string& partnerName) {
+void TreeWalk::EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner) {
     ShowDirectories(left_, right_);
     left_ += PathSeparator;
     right_ += PathSeparator;
-    levels_.Enter(level, entry, partner, partnerName).ends = Ends();
+    levels_.Enter(level, entry, partner).ends = Ends();
 }
 
 // With the rules' extra entries: each entry of the right directory that the left one does not
@@ -232,10 +229,10 @@ void TreeWalk::LeavePair() {
 }
 
 // A left entry with no right entry of exactly its name: the right entry a rule pairs it with
-// (partnerName, partner, partnerStamp and lookup become that one's), else what the right
-// directory holds instead, for its line's reason.
-NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, std::string& partnerName,
-                                DirEntry& partner, FileStamp& partnerStamp, Lookup& lookup) {
+// (partner, partnerStamp and lookup become that one's), else what the right directory holds
+// instead, for its line's reason.
+NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
+                                FileStamp& partnerStamp, Lookup& lookup) {
     const RightNames& names = level.RightNamesListed();
     const TakenOnTheLeft taken = [&level](const std::string& name) {
         return level.LeftHolds(name);
@@ -245,7 +242,6 @@ NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, std::st
         if (other.outcome == LookupOutcome::Found &&
             !IsExcluded(level.right, *paired, IsDirectory(partner))) {
             lookup = other;
-            partnerName = *paired;
             level.pairedByRule.insert(*paired);
             return NoPartner::Absent;
         }
@@ -264,17 +260,18 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
     if (lookup.outcome == LookupOutcome::Found && IsDirectory(partner) != directory &&
         IsExcluded(level.right, entry.name, IsDirectory(partner)))
         lookup = {LookupOutcome::NoSuchName};
-    std::string partnerName = entry.name;
     NoPartner noPartner = NoPartner::Absent;
     if (lookup.outcome == LookupOutcome::NoSuchName)
-        noPartner = SeekPartner(level, entry, partnerName, partner, partnerStamp, lookup);
+        noPartner = SeekPartner(level, entry, partner, partnerStamp, lookup);
+    const bool found = lookup.outcome == LookupOutcome::Found;
+    // The right name is the left one's, or the one a rule paired it with.
+    const std::string& partnerName = found ? partner.name : entry.name;
     const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
     left_ += entry.name;
     right_ += partnerName;
     (rel_ += PathSeparator) += entry.name; // a pair's, for its entries
     const std::string& leftPath = left_;
     const std::string& rightPath = right_;
-    const bool found = lookup.outcome == LookupOutcome::Found;
     // Only a file with a file for a partner and known facts goes to CompareFiles: the readers
     // ahead need not read any other.
     if (ahead_ && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
@@ -320,7 +317,7 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         flags = cfIOError;
     } else if (directory && IsDirectory(partner)) {
         // Its line follows its walk: LeavePair.
-        return EnterPair(level, entry, partner, partnerName);
+        return EnterPair(level, entry, partner);
     } else if (directory) { // shadowed by a right file: its contents are missing
         CountUnwalkedDirectory(level.left, entry, RightSide::Missing);
         flags = cfNotFound;
