@@ -4,12 +4,16 @@
 #include "cli/ConsoleWindow.h"
 #include "cli/Options.h"
 #include "cli/Summary.h"
+#include "core/ExcludePatterns.h"
+#include "core/RuleError.h"
+#include "core/RunState.h"
 #include "engine/Run.h"
 #include "platform/CallLoop.h"
 #include "platform/IOError.h"
 #include "platform/console.h"
 #include "platform/escape.h"
 #include "platform/fs.h"
+#include "platform/names.h"
 #include "platform/path.h"
 
 #include <chrono>
@@ -89,6 +93,33 @@ void CheckLogName(const char* log, const std::string& name) {
         throw UsageError(named + "Is a directory");
 }
 
+// The most an --exclude-from file may hold: far more patterns than anyone writes by hand.
+constexpr size_t MostExcludeBytes = 16 << 20;
+
+// The patterns of --exclude, and those of each --exclude-from file, each checked to be one that
+// can be read; an unreadable file or pattern is a usage error that names it.
+void CheckExclusions(CheckOptions& options) {
+    std::vector<std::string>& patterns = options.request.rules.exclude;
+    ExcludePatterns checked(SystemNameRules);
+    try {
+        for (const std::string& pattern : patterns)
+            checked.Add(pattern);
+        for (const std::string& file : options.excludeFiles) {
+            std::string text;
+            try {
+                text = ReadSmallFile(file, MostExcludeBytes);
+            } catch (const IOError& e) {
+                throw UsageError(std::string("--exclude-from ") + e.what());
+            }
+            checked.AddFromText(text, FullPath(file));
+            for (PatternLine& line : PatternLines(text))
+                patterns.push_back(std::move(line.pattern));
+        }
+    } catch (const RuleError& e) {
+        throw UsageError(e.what());
+    }
+}
+
 // The options from the command line, with the trees as full paths and both logs checked.
 CheckOptions CheckedOptions(const std::vector<std::string>& args) {
     CheckOptions options = ParseOptions(args);
@@ -99,6 +130,7 @@ CheckOptions CheckedOptions(const std::vector<std::string>& args) {
     request.rightDir = TreeDirectory("RIGHT", request.rightDir);
     CheckLogName("result log", request.logName);
     CheckLogName("error log", request.errName);
+    CheckExclusions(options);
     return options;
 }
 
@@ -133,6 +165,11 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
     end.readFromMemory = window.ReadFromMemory();
     end.firstReadFromMemory = window.FirstReadFromMemory();
     end.skippedLogs = window.LogFilesPassedOver();
+    end.excludedFiles = RunState.ExcludedFiles;
+    end.excludedDirs = RunState.ExcludedDirs;
+    end.filesExtra = RunState.FilesExtra;
+    end.dirsExtra = RunState.DirsExtra;
+    end.reasons = RunState.Reasons;
     end.failure = window.Failure();
     const ConsoleSignal stop = CaughtStopSignal();
     if (!end.failure.empty())
@@ -149,9 +186,12 @@ RunEnd Ended(const RunRequest& request, const ConsoleWindow& window, double seco
 // Throws, with no run started, IOError when a log cannot be created.
 RunEnd RunToEnd(const CheckOptions& options, ConsoleOutput& console, bool progress) {
     const RunRequest& request = options.request;
+    // A JSON report takes standard output: the logs go only to the files named for them.
+    const bool json = options.json || options.jsonLines;
     ConsoleWindow window(console, request.logName, request.errName,
-                         options.json ? ConsoleWindow::Unnamed::Nowhere
-                                      : ConsoleWindow::Unnamed::ToStreams);
+                         json ? ConsoleWindow::Unnamed::Nowhere : ConsoleWindow::Unnamed::ToStreams,
+                         options.jsonLines ? ConsoleWindow::Objects::PerLine
+                                           : ConsoleWindow::Objects::None);
     if (request.countFirst)
         window.BeginCounting();
     CallLoop loop;
@@ -204,7 +244,10 @@ int RunCheck(const std::vector<std::string>& args) {
     if (end->outcome == Outcome::Failed)
         Complain(end->failure);
     try {
-        if (options.json && !console.Write(ConsoleStream::Output, JsonText(*end)))
+        const std::string json = options.json        ? JsonText(*end)
+                                 : options.jsonLines ? JsonSummaryLine(*end)
+                                                     : std::string();
+        if (!json.empty() && !console.Write(ConsoleStream::Output, json))
             EndAsSignalled(ConsoleSignal::BrokenPipe);
     } catch (const IOError& e) {
         Complain(e.what());

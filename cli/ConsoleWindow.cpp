@@ -1,13 +1,14 @@
 #include "cli/ConsoleWindow.h"
 
+#include "cli/Summary.h"
 #include "engine/Run.h"
 
 #include <algorithm>
 
 ConsoleWindow::ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
-                             Unnamed unnamed)
+                             Unnamed unnamed, Objects objects)
     : console_(console), logName_(std::move(logName)), errName_(std::move(errName)),
-      unnamed_(unnamed) {
+      unnamed_(unnamed), objects_(objects) {
     ActiveWindow = this;
 }
 
@@ -89,4 +90,21 @@ void ConsoleWindow::AppendLogLine(LogKind log, const std::string& text) {
     }
     // Counted once it is where it goes; a line that could not be written fails the run instead.
     ++(log == LogKind::Result ? resultLines_ : errorLines_);
+}
+
+void ConsoleWindow::WriteOutput(const std::string& text) {
+    if (!readerGone_ && !console_.Write(ConsoleStream::Output, text)) {
+        readerGone_ = true;
+        RequestStop();
+    }
+}
+
+void ConsoleWindow::ResultWritten(const ResultLine& line) {
+    if (objects_ == Objects::PerLine)
+        WriteOutput(JsonResultLine(line));
+}
+
+void ConsoleWindow::ErrorWritten(const std::string& path) {
+    if (objects_ == Objects::PerLine)
+        WriteOutput(JsonErrorLine(path));
 }

@@ -18,11 +18,13 @@ class ConsoleWindow : public ReportWindow {
 public:
     // Where the lines of a log go when no file is named for it.
     enum class Unnamed { ToStreams, Nowhere };
+    // Whether each line written also goes to standard output as one JSON object.
+    enum class Objects { None, PerLine };
 
     // logName, errName: the files of the two logs; "" where none is named. Becomes the window
     // that the logs and the display reach, until it is destroyed.
-    ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName,
-                  Unnamed unnamed);
+    ConsoleWindow(ConsoleOutput& console, std::string logName, std::string errName, Unnamed unnamed,
+                  Objects objects = Objects::None);
     ~ConsoleWindow() override;
     ConsoleWindow(const ConsoleWindow&) = delete;
     ConsoleWindow& operator=(const ConsoleWindow&) = delete;
@@ -40,6 +42,8 @@ public:
     void ShowError(const std::string& description) override { failure_ = description; }
     void FileReadFromMemory(const std::string& path) override;
     void LogFilePassedOver(const std::string& path) override;
+    void ResultWritten(const ResultLine& line) override;
+    void ErrorWritten(const std::string& path) override;
 
     // The pre-count is about to run: the progress line says so until the walk begins.
     void BeginCounting();
@@ -61,11 +65,14 @@ private:
     bool Named(LogKind log) const {
         return !(log == LogKind::Result ? logName_ : errName_).empty();
     }
+    // Writes to standard output; a reader that has had enough ends the run quietly.
+    void WriteOutput(const std::string& text);
 
     ConsoleOutput& console_;
     const std::string logName_;
     const std::string errName_;
     const Unnamed unnamed_;
+    const Objects objects_;
     mutable std::mutex mutex_;
     ProgressState progress_;
     std::atomic<long long> resultLines_{0};

@@ -1,5 +1,8 @@
 #include "cli/Options.h"
 
+#include "core/RuleError.h"
+#include "core/TimeRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,6 +37,15 @@ int Jobs(const std::string& value) {
     return jobs;
 }
 
+// A rule's value read by read, whose RuleError says what is wrong with it.
+template <class Read> auto RuleValue(Read read) {
+    try {
+        return read();
+    } catch (const RuleError& e) {
+        throw UsageError(e.what());
+    }
+}
+
 const OptionInfo Options[] = {
     {"quick", 0, nullptr, "compare times and sizes only, not contents (QUICK COMPARE)",
      [](CheckOptions& o, const std::string&) { o.request.mode = CompareMode::Quick; }},
@@ -41,6 +53,29 @@ const OptionInfo Options[] = {
      [](CheckOptions& o, const std::string&) { o.request.countFirst = true; }},
     {"ignore-dir-times", 0, nullptr, "give no line to a directory that differs only in its time",
      [](CheckOptions& o, const std::string&) { o.request.rules.ignoreDirTimes = true; }},
+    {"time-tolerance", 0, "SECONDS", "times at most SECONDS apart (0 to 86400) count as equal",
+     [](CheckOptions& o, const std::string& v) {
+         o.request.rules.time.toleranceSeconds = RuleValue([&] { return ParseTimeTolerance(v); });
+     }},
+    {"time-shift", 0, "H[:MM][,...]",
+     "times exactly these hours (and minutes) apart, either way, count as equal",
+     [](CheckOptions& o, const std::string& v) {
+         const std::vector<int64_t> shifts = RuleValue([&] { return ParseTimeShifts(v); });
+         auto& all = o.request.rules.time.shiftSeconds;
+         all.insert(all.end(), shifts.begin(), shifts.end());
+     }},
+    {"contents-only", 0, nullptr, "compare sizes and contents, not times (not with --quick)",
+     [](CheckOptions& o, const std::string&) { o.request.rules.contentsOnly = true; }},
+    {"exclude", 0, "PATTERN", "leave out entries that PATTERN matches (repeatable; see man page)",
+     [](CheckOptions& o, const std::string& v) { o.request.rules.exclude.push_back(v); }},
+    {"exclude-from", 0, "FILE", "leave out entries that a pattern of FILE matches, one a line",
+     [](CheckOptions& o, const std::string& v) { o.excludeFiles.push_back(v); }},
+    {"extra", 0, nullptr, "report entries only in RIGHT too, with \"+\" (status 1)",
+     [](CheckOptions& o, const std::string&) { o.request.rules.extra = true; }},
+    {"ignore-case", 0, nullptr, "pair a name without an exact partner with one of other case",
+     [](CheckOptions& o, const std::string&) { o.request.rules.ignoreCase = true; }},
+    {"normalize-names", 0, nullptr, "pair a name without an exact partner with one in NFC alike",
+     [](CheckOptions& o, const std::string&) { o.request.rules.normalizeNames = true; }},
     {"from-disk", 0, nullptr, "read both trees from the disk, not from what memory holds of them",
      [](CheckOptions& o, const std::string&) { o.request.fromDisk = true; }},
     {"jobs", 'j', "N", "read contents with N threads (1: pair by pair; default: measured)",
@@ -51,6 +86,8 @@ const OptionInfo Options[] = {
      [](CheckOptions& o, const std::string& v) { o.request.errName = LogName("error-log", v); }},
     {"json", 0, nullptr, "print only one JSON object on standard output, at the end",
      [](CheckOptions& o, const std::string&) { o.json = true; }},
+    {"json-lines", 0, nullptr, "print one JSON object per line as it is written, then a summary",
+     [](CheckOptions& o, const std::string&) { o.jsonLines = true; }},
     {"quiet", 'q', nullptr, "print no summary and no progress line",
      [](CheckOptions& o, const std::string&) { o.quiet = true; }},
     {"help", 0, nullptr, "show this help and exit",
@@ -145,6 +182,10 @@ CheckOptions ParseOptions(const std::vector<std::string>& args) {
         throw UsageError("missing RIGHT after '" + operands[0] + "'");
     if (operands.size() > 2)
         throw UsageError("extra operand '" + operands[2] + "'");
+    if (options.json && options.jsonLines)
+        throw UsageError("options '--json' and '--json-lines' cannot be used together");
+    if (options.request.rules.contentsOnly && options.request.mode == CompareMode::Quick)
+        throw UsageError("option '--contents-only' compares contents, which '--quick' does not");
     options.request.leftDir = operands[0];
     options.request.rightDir = operands[1];
     return options;

@@ -15,8 +15,10 @@ struct CheckOptions {
     // The run. leftDir and rightDir are the operands as given; an empty logName or errName means
     // that no file was named for that log.
     RunRequest request;
-    bool json = false;  // one JSON object on standard output at the end, and no lines there
-    bool quiet = false; // no summary and no progress line
+    bool json = false;      // one JSON object on standard output at the end, and no lines there
+    bool jsonLines = false; // a JSON object on standard output for each line, then the summary's
+    std::vector<std::string> excludeFiles; // --exclude-from: read once the command line is read
+    bool quiet = false;                    // no summary and no progress line
 };
 
 // A command line that cannot be run; what() is the one line that says why.

@@ -12,3 +12,5 @@ inline constexpr CompareFlags cfLeftOlder = 0x08;
 inline constexpr CompareFlags cfNotFound = 0x10;
 inline constexpr CompareFlags cfContentDiffers = 0x40;
 inline constexpr CompareFlags cfIOError = 0x80;
+// An entry only on the right, reported only where the rules ask for such entries: always alone.
+inline constexpr CompareFlags cfExtra = 0x100;

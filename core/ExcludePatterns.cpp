@@ -97,9 +97,10 @@ void ExcludePatterns::Add(std::string_view pattern) {
     ++patterns_;
 }
 
-void ExcludePatterns::AddFromText(std::string_view text, std::string_view source) {
+std::vector<PatternLine> PatternLines(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
+    std::vector<PatternLine> lines;
     size_t number = 0;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
@@ -109,12 +110,19 @@ void ExcludePatterns::AddFromText(std::string_view text, std::string_view source
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
-        if (blank || line.starts_with('#'))
-            continue;
+        if (!blank && !line.starts_with('#'))
+            lines.push_back({number, std::string(line)});
+    }
+    return lines;
+}
+
+void ExcludePatterns::AddFromText(std::string_view text, std::string_view source) {
+    for (const PatternLine& line : PatternLines(text)) {
         try {
-            Add(line);
+            Add(line.pattern);
         } catch (const RuleError& e) {
-            throw RuleError(std::string(source) + ":" + std::to_string(number) + ": " + e.what());
+            throw RuleError(std::string(source) + ":" + std::to_string(line.number) + ": " +
+                            e.what());
         }
     }
 }

@@ -25,6 +25,15 @@
 
 enum class EntryType { File, Directory };
 
+// The patterns of an --exclude-from file's text, each with its line number: one a line, LF or
+// CR LF; a line that starts with "#" is a comment, a blank line is passed over, a leading UTF-8
+// byte order mark is dropped; every other line is a pattern exactly as it stands.
+struct PatternLine {
+    size_t number;
+    std::string pattern;
+};
+std::vector<PatternLine> PatternLines(std::string_view text);
+
 class ExcludePatterns {
 public:
     explicit ExcludePatterns(NameRules rules) : rules_(rules) {}
@@ -32,14 +41,15 @@ public:
     // Adds one pattern. Throws RuleError naming the pattern when it cannot be read (a "[" never
     // closed) or names nothing ("", "/").
     void Add(std::string_view pattern);
-    // Adds the patterns of an --exclude-from file's text: one a line, LF or CR LF; a line that
-    // starts with "#" is a comment, a blank line is passed over, a leading UTF-8 byte order mark
-    // is dropped; every other line is a pattern exactly as it stands. A pattern that cannot be
+    // Adds the patterns of an --exclude-from file's text (PatternLines). A pattern that cannot be
     // read throws RuleError, which names source, the line and the pattern.
     void AddFromText(std::string_view text, std::string_view source);
 
     // True when no pattern was added: nothing is excluded, and nothing need be asked.
     bool Empty() const { return patterns_ == 0; }
+    // True when some pattern matches a path from the top, not only a name: Excludes needs the
+    // path then.
+    bool NeedsPaths() const { return !paths_.Empty(); }
     size_t Count() const { return patterns_; }
 
     // Whether a pattern excludes the entry at relPath from the top ("docs/a.txt": components

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/CompareRules.h"
+#include "core/ExcludePatterns.h"
+#include "core/ReasonSummary.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +55,19 @@ struct TRunState {
     bool QuickMode = false;               // sizes and times only; fixed before the worker starts
     bool CountFirst = false;              // pre-count the left tree; fixed before the worker starts
     CompareRules Rules;                   // what is not to count as a difference; fixed likewise
+    // The patterns of Rules.exclude, read once; null when there are none. Fixed likewise.
+    std::shared_ptr<const ExcludePatterns> Exclusions;
     int Threads = 0;       // readers ahead of the walk: 0 the engine's choice, 1 none; fixed so too
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
     Counter ResultLines;    // lines written to the result log in this run; not shown
     Counter ErrorLines;     // lines written to the error log in this run; not shown
+    Counter ExcludedFiles;  // files the rules left out, on either side; not shown
+    Counter ExcludedDirs;   // folders the rules left out (what they hold is not counted); not shown
+    Counter FilesExtra;     // files only on the right, with the rules' extra entries; not shown
+    Counter DirsExtra;      // folders only on the right, likewise; not shown
+    ReasonCounts Reasons;   // the run's result lines by reason; the worker's, read after the run
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

@@ -51,10 +51,6 @@ int64_t Shift(std::string_view text) {
 
 } // namespace
 
-bool TimeRulesActive(const TimeRules& rules) {
-    return rules.toleranceSeconds > 0 || !rules.shiftSeconds.empty();
-}
-
 int64_t ParseTimeTolerance(std::string_view value) {
     // Six digits hold every allowed value; more could only be leading zeros or too many.
     if (!AllDigits(value) || value.size() > 6 || Number(value) > MostTimeTolerance)

@@ -20,7 +20,9 @@ inline constexpr int64_t MostTimeTolerance = 86400; // a day
 inline constexpr int64_t MostTimeShift = 14 * 3600; // the farthest a zone lies from UTC
 
 // True when the rules compare UTC instants rather than packed local times.
-bool TimeRulesActive(const TimeRules& rules);
+inline bool TimeRulesActive(const TimeRules& rules) {
+    return rules.toleranceSeconds > 0 || !rules.shiftSeconds.empty();
+}
 
 // The value of --time-tolerance: whole seconds from 0 to MostTimeTolerance. Throws RuleError.
 int64_t ParseTimeTolerance(std::string_view value);

@@ -6,6 +6,7 @@
 #include "report/Display.h"
 #include "report/Logs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -19,8 +20,14 @@ template <class Time> CompareFlags Order(Time left, Time right) {
 // Packed times in their two-second steps, as unsigned words: the year is in the top bits, so
 // their order is the order of the times from 1980 to 2107, however far apart. A time outside
 // those years has no packed form of its own (it reads as the nearest end): then both times are
-// compared as they are, to the second.
+// compared as they are, to the second. With a tolerance or shifts, the rules compare the times
+// as UTC instants; a full run on contents only compares none.
 CompareFlags CompareTimes(const DirEntry& left, const DirEntry& right) {
+    const CompareRules& rules = RunState.Rules;
+    if (rules.contentsOnly && !RunState.QuickMode)
+        return 0;
+    if (TimeRulesActive(rules.time))
+        return CompareUtcTimes(left.utcTime, right.utcTime, rules.time);
     if (!left.timePacks || !right.timePacks)
         return Order(left.utcTime, right.utcTime);
     return Order(left.time, right.time);
@@ -94,9 +101,10 @@ public:
         const size_t leftLength = Read(left_, leftBuffer_.get(), pair_.left);
         const size_t rightLength = Read(right_, rightBuffer_.get(), pair_.right);
         // Reads of different lengths mean a file changed after it was listed.
-        const bool equal = leftLength == rightLength &&
-                           std::memcmp(leftBuffer_.get(), rightBuffer_.get(), leftLength) == 0;
-        return {static_cast<uint32_t>(leftLength), equal};
+        const uint32_t differAt =
+            FirstDifference(leftBuffer_.get(), leftLength, rightBuffer_.get(), rightLength);
+        const bool equal = leftLength == rightLength && differAt == leftLength;
+        return {static_cast<uint32_t>(leftLength), equal, differAt};
     }
     void CloseLeft() override { left_.Close(); }
     void CloseRight() override { right_.Close(); }
@@ -164,7 +172,9 @@ private:
 
 // Both files are open: compares them block by block until a block differs or both end. A stop
 // ends it after a block, unfinished unless that block was the last.
-Contents CompareContents(PairFiles& files, uint64_t leftSize, BytesDealtWith& done) {
+// Where they differ, differAt is the offset of the first byte that differs.
+Contents CompareContents(PairFiles& files, uint64_t leftSize, BytesDealtWith& done,
+                         uint64_t& differAt) {
     if (RunState.QuickMode) {
         RunState.BytesCompared += static_cast<int64_t>(leftSize);
         done.AddTheRest();
@@ -172,18 +182,21 @@ Contents CompareContents(PairFiles& files, uint64_t leftSize, BytesDealtWith& do
         UpdateGauge();
         return Contents::Equal;
     }
-    for (;;) {
+    for (uint64_t at = 0;;) {
         const Pass pass = files.NextPass();
         RunState.BytesCompared += static_cast<int64_t>(pass.leftLength);
         done.Add(pass.leftLength);
         ShowCounters();
         UpdateGauge();
-        if (!pass.equal)
+        if (!pass.equal) {
+            differAt = at + pass.differAt;
             return Contents::Differ;
+        }
         if (pass.leftLength == 0)
             return Contents::Equal;
         if (StopAsked()) // a short block was the last: both files have been read to their ends
             return pass.leftLength < CompareBlockSize ? Contents::Equal : Contents::Unfinished;
+        at += pass.leftLength;
     }
 }
 
@@ -216,8 +229,14 @@ const PairSide* CloseBoth(PairFiles& files, const FilePair& pair, const PairSide
 // The pair with equal sizes: both files opened, compared and closed, or the I/O-error path. A
 // file that fails to open, to read or to close makes the pair unread: its error line (one, for
 // the first read or close that failed), and the run goes on.
+// What reading the pair found besides its bits.
+struct ReadOutcome {
+    bool unfinished = false; // cut short by a stop: neither equal nor different
+    uint64_t differAt = 0;   // where the contents first differ, if they do
+};
+
 CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWith& done,
-                           bool& unfinished) {
+                           ReadOutcome& outcome) {
     bool leftOpen = false, rightOpen = false;
     files.Open(leftOpen, rightOpen);
     if (!leftOpen || !rightOpen) {
@@ -235,7 +254,7 @@ CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWit
     Contents contents = Contents::Unfinished;
     const PairSide* failed = nullptr;
     try {
-        contents = CompareContents(files, EntrySize(pair.left.entry), done);
+        contents = CompareContents(files, EntrySize(pair.left.entry), done, outcome.differAt);
     } catch (const ReadFailed& read) {
         failed = &read.side;
     }
@@ -245,7 +264,7 @@ CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWit
         ShowCounters();
         return cfIOError;
     }
-    unfinished = contents == Contents::Unfinished;
+    outcome.unfinished = contents == Contents::Unfinished;
     return contents == Contents::Differ ? cfContentDiffers : 0;
 }
 
@@ -255,14 +274,23 @@ CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
     return RunState.Rules.ignoreDirTimes ? 0 : CompareTimes(left, right);
 }
 
-CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {
+uint32_t FirstDifference(const char* left, size_t leftLength, const char* right,
+                         size_t rightLength) {
+    const size_t common = leftLength < rightLength ? leftLength : rightLength;
+    // Blocks are compared whole first: they are the same far more often than not.
+    if (std::memcmp(left, right, common) == 0)
+        return static_cast<uint32_t>(common);
+    return static_cast<uint32_t>(std::mismatch(left, left + common, right).first - left);
+}
+
+CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead, uint64_t* firstDifferentByte) {
     const PairSide& left = pair.left;
     const PairSide& right = pair.right;
     CompareFlags result = CompareTimes(left.entry, right.entry);
     uint64_t leftSize = EntrySize(left.entry);
     uint64_t rightSize = EntrySize(right.entry);
     BytesDealtWith done(leftSize);
-    bool unfinished = false; // cut short by a stop: neither equal nor different
+    ReadOutcome outcome;
     // Only a pair of regular files of the same size is read, and only such a pair the readers
     // ahead have planned (of the left file; the right one they find out about).
     const bool read = leftSize == rightSize && left.entry.regular && right.entry.regular;
@@ -275,11 +303,14 @@ CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead) {
     else if (std::shared_ptr<PairJob> job = read && ahead ? ahead->Take(pair) : nullptr) {
         ++RunState.PairsReadAhead;
         ReadAheadOfWalk files(*ahead, std::move(job), pair);
-        result = Combined(result, CompareOpened(files, pair, done, unfinished));
+        result = Combined(result, CompareOpened(files, pair, done, outcome));
     } else {
         ReadHere files(pair);
-        result = Combined(result, CompareOpened(files, pair, done, unfinished));
+        result = Combined(result, CompareOpened(files, pair, done, outcome));
     }
+    const bool unfinished = outcome.unfinished;
+    if ((result & cfContentDiffers) && firstDifferentByte != nullptr)
+        *firstDifferentByte = outcome.differAt;
     if (!unfinished)
         done.AddTheRest(); // what ended the comparison early leaves the rest dealt with
     if (result & (cfLeftLarger | cfLeftSmaller | cfLeftNewer | cfLeftOlder))

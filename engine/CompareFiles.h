@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The length of each read of a file pair, and of each of its two buffers.
@@ -29,7 +30,16 @@ class ReadAhead;
 // Compares the pair and counts it. Both files are opened relative to their directories, so that a
 // path of any length works. With ahead, what its readers found for the pair is taken where they
 // have read it and it has not changed since; the counting and showing is the same either way.
-CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead = nullptr);
+// Where the contents differ, firstDifferentByte (if given) is set to the offset of the first
+// byte that differs.
+CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead = nullptr,
+                          uint64_t* firstDifferentByte = nullptr);
+
+// Where two blocks read from the same place first differ: the index of the first byte that is
+// not the same, or the shorter length where one is the start of the other; leftLength when they
+// are the same.
+uint32_t FirstDifference(const char* left, size_t leftLength, const char* right,
+                         size_t rightLength);
 
 // The time bit of a pair of directories, if any and if the run compares directory times. Counts
 // nothing.

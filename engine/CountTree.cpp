@@ -15,7 +15,7 @@ struct CountLevel {
     CountLevel(CountLevel& above, const std::string& name, size_t aboveEnd)
         : listing(above.listing, name), above(aboveEnd) {}
     DirListing listing;
-    EntryCursor entries{listing};
+    EntryCursor entries{listing, EntryCursor::Excluded::NotCounted};
     size_t above = 0;
 };
 

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "core/RunState.h"
+#include "engine/Excluded.h"
 #include "engine/OwnLogs.h"
 #include "platform/fs.h"
 
 #include <deque>
 #include <utility>
 
-// The entries of a listing but "." and ".." and the run's own log files, one at a time, in the
-// order the listing gives them.
+// The entries of a listing but "." and "..", the run's own log files and what the rules leave
+// out, one at a time, in the order the listing gives them.
 // This is where a walk stops: the stop is tested only when the entry after a handled one is
 // asked for, so every listing that is opened has its first entry handled, even with a stop
 // already asked for.
 class EntryCursor {
 public:
-    explicit EntryCursor(DirListing& listing) : listing_(listing) {}
+    // Whether the entries the rules leave out count as the run's (the walk's) or not (a count
+    // before the walk, which must not count them twice).
+    enum class Excluded { Counted, NotCounted };
+
+    explicit EntryCursor(DirListing& listing, Excluded excluded = Excluded::Counted)
+        : listing_(listing), excluded_(excluded) {}
 
     // Fills entry with the next entry to handle; false once the listing has no more, or once a
     // stop is asked for.
@@ -30,15 +36,23 @@ public:
     }
 
 private:
-    // The run's own log files are not compared, counted or entered; the window is told.
+    // The run's own log files are not compared, counted or entered; the window is told. Nor is
+    // what the rules leave out.
     bool PassedOver(const DirEntry& entry) {
-        if (!IsOwnLog(listing_, entry.name))
+        if (IsOwnLog(listing_, entry.name)) {
+            PassOverOwnLog(listing_.path() + entry.name);
+            return true;
+        }
+        if (!exclusions_.Excludes(entry.name, IsDirectory(entry)))
             return false;
-        PassOverOwnLog(listing_.path() + entry.name);
+        if (excluded_ == Excluded::Counted)
+            ++(IsDirectory(entry) ? RunState.ExcludedDirs : RunState.ExcludedFiles);
         return true;
     }
 
     DirListing& listing_;
+    const Excluded excluded_;
+    DirectoryExclusions exclusions_{listing_};
     bool first_ = true; // nothing taken yet: no stop is tested before the first entry
     bool ended_ = false;
 };

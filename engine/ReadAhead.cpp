@@ -82,16 +82,16 @@ bool ComparePasses(const char* left, ReadOnlyFile::ReadOutcome l, const char* ri
         }
         const size_t leftLength = std::min(leftHas, CompareBlockSize);
         const size_t rightLength = std::min(rightHas, CompareBlockSize);
-        const bool equal =
-            leftLength == rightLength && std::memcmp(left + at, right + at, leftLength) == 0;
+        const uint32_t differAt = FirstDifference(left + at, leftLength, right + at, rightLength);
+        const bool equal = leftLength == rightLength && differAt == leftLength;
         if (equal && leftLength == CompareBlockSize && out.tail->empty()) {
             ++out.equalBlocks;
         } else {
             if (out.tail->size() == MaxTail) { // still changing: count it as different
-                out.tail->push_back({static_cast<uint32_t>(leftLength), false});
+                out.tail->push_back({static_cast<uint32_t>(leftLength), false, differAt});
                 return false;
             }
-            out.tail->push_back({static_cast<uint32_t>(leftLength), equal});
+            out.tail->push_back({static_cast<uint32_t>(leftLength), equal, differAt});
         }
         if (!equal || leftLength == 0)
             return false;
@@ -226,6 +226,8 @@ void ReadAhead::Plan(const std::string& leftDir, const std::string& rightDir) {
                        : entry.regular    ? DirListing::Kind::File
                                           : DirListing::Kind::Other;
             }
+            if (IsExcluded(level.left, name, kind == DirListing::Kind::Directory))
+                continue;
             if (kind == DirListing::Kind::Directory) {
                 // What this level shares, its jobs hold: the levels below need room to share
                 // theirs.

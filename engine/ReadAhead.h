@@ -29,6 +29,7 @@
 struct Pass {
     uint32_t leftLength = 0;
     bool equal = false;
+    uint32_t differAt = 0; // where in the block the two first differ, when not equal
 };
 
 // One pair read ahead. What the reader finds it writes before it says so, with a release store

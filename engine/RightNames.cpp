@@ -28,8 +28,12 @@ RightNames::RightNames(std::vector<std::string> names) : names_(std::move(names)
 }
 
 RightNames RightNames::Listed(const std::string& path) {
-    std::vector<std::string> names;
     DirListing listing(path);
+    return Listed(listing);
+}
+
+RightNames RightNames::Listed(DirListing& listing) {
+    std::vector<std::string> names;
     std::string name;
     DirListing::Kind kind;
     while (listing.NextName(name, kind))
@@ -48,9 +52,38 @@ Partner RightNames::PartnerOf(const std::string& leftName, NameMatch match) cons
     return {Partner::Found::One, names_[at->second]};
 }
 
+namespace {
+
+// The one right name that is the same as leftName under the rule and not taken on the left.
+std::optional<std::string> OneFree(const RightNames& right, const std::string& leftName,
+                                   NameMatch match, const TakenOnTheLeft& taken) {
+    Partner partner = right.PartnerOf(leftName, match);
+    if (partner.found != Partner::Found::One || (taken && taken(partner.name)))
+        return std::nullopt;
+    return std::move(partner.name);
+}
+
+} // namespace
+
 NoPartner WhyNoPartner(const RightNames& right, const std::string& leftName) {
+    return WhyNoPartner(right, leftName, nullptr);
+}
+
+std::optional<std::string> RulePartner(const RightNames& right, const std::string& leftName,
+                                       const CompareRules& rules, const TakenOnTheLeft& taken) {
+    if (rules.ignoreCase && rules.normalizeNames)
+        return OneFree(right, leftName, NameMatch::CaseAndNormalForm, taken);
+    if (rules.ignoreCase)
+        return OneFree(right, leftName, NameMatch::Case, taken);
+    if (rules.normalizeNames)
+        return OneFree(right, leftName, NameMatch::NormalForm, taken);
+    return std::nullopt;
+}
+
+NoPartner WhyNoPartner(const RightNames& right, const std::string& leftName,
+                       const TakenOnTheLeft& taken) {
     const auto one = [&](NameMatch match) {
-        return right.PartnerOf(leftName, match).found == Partner::Found::One;
+        return OneFree(right, leftName, match, taken).has_value();
     };
     if (one(NameMatch::Case))
         return NoPartner::OtherCase;

@@ -4,8 +4,12 @@
 // which right name is the same name under a rule (letter case, Unicode normal form). The walk
 // lists a right directory for it only once it meets a missing name there, and only once.
 
+#include "core/CompareRules.h"
 #include "core/Reasons.h"
+#include "platform/fs.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +39,8 @@ public:
     // The names the directory at path lists, "." and ".." left out; none when it cannot be
     // listed (or is being listed further up on this thread: the cycle check of DirListing).
     static RightNames Listed(const std::string& path);
+    // The names the listing gives, from where it stands, "." and ".." left out.
+    static RightNames Listed(DirListing& listing);
 
     // The right name that is the same as leftName under the rule. A name that is not valid UTF-8
     // is the same only as exactly itself. The walk is to refuse a partner that the left
@@ -59,3 +65,14 @@ std::string NameKey(const std::string& name, NameMatch match);
 // without a difference of case (OtherNormalForm), else a name FAT, exFAT or NTFS cannot hold
 // (Unstorable), else nothing (Absent).
 NoPartner WhyNoPartner(const RightNames& right, const std::string& leftName);
+
+// Says of a right name that it is the partner of the left entry of exactly its name, and so no
+// partner for another left name: the walk asks the left directory.
+using TakenOnTheLeft = std::function<bool(const std::string& rightName)>;
+// WhyNoPartner, where a right name taken on the left counts as none.
+NoPartner WhyNoPartner(const RightNames& right, const std::string& leftName,
+                       const TakenOnTheLeft& taken);
+// The right name the rules pair leftName with (CompareRules::ignoreCase, normalizeNames): the one
+// name that is the same under them and not taken on the left; nullopt where they pair none.
+std::optional<std::string> RulePartner(const RightNames& right, const std::string& leftName,
+                                       const CompareRules& rules, const TakenOnTheLeft& taken);

@@ -5,6 +5,7 @@
 #include "engine/CountTree.h"
 #include "engine/Walk.h"
 #include "platform/fs.h"
+#include "platform/names.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 #include "report/ReportWindow.h"
@@ -23,6 +24,21 @@ void tthread1::Execute() {
     ShowCounters();
     CompareTrees(leftDir_, rightDir_, ".");
 }
+
+namespace {
+
+// The rules' patterns read once for the run; null when there are none. Throws RuleError for a
+// pattern that cannot be read.
+std::shared_ptr<const ExcludePatterns> Exclusions(const CompareRules& rules) {
+    if (rules.exclude.empty())
+        return nullptr;
+    auto patterns = std::make_shared<ExcludePatterns>(SystemNameRules);
+    for (const std::string& pattern : rules.exclude)
+        patterns->Add(pattern);
+    return patterns;
+}
+
+} // namespace
 
 RunOwner::RunOwner(WindowThread& windowThread) : windowThread_(windowThread) {}
 
@@ -44,17 +60,24 @@ void RunOwner::StartRun(const RunRequest& request,
     // A folder compared with itself would pass for its own copy.
     if (SameDirectory(request.leftDir, request.rightDir))
         throw std::invalid_argument(request.rightDir + ": the two trees are the same folder");
+    std::shared_ptr<const ExcludePatterns> exclusions = Exclusions(request.rules); // may throw
     RunState.StopRequested = false;
     RunState.CountFirst = request.countFirst;
     RunState.Threads = request.threads;
     RunState.FromDisk = request.fromDisk;
     RunState.QuickMode = request.mode == CompareMode::Quick;
     RunState.Rules = request.rules;
+    RunState.Exclusions = std::move(exclusions);
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;
     RunState.ResultLines = 0;
     RunState.ErrorLines = 0;
+    RunState.ExcludedFiles = 0;
+    RunState.ExcludedDirs = 0;
+    RunState.FilesExtra = 0;
+    RunState.DirsExtra = 0;
+    RunState.Reasons = {};
     // The last run's worker has delivered its completion; its release may still be queued, and
     // with it that of its logs, which this run may open again.
     Release();

@@ -5,12 +5,14 @@
 #include "engine/ListingLoop.h"
 #include "engine/OwnLogs.h"
 #include "engine/ReadAhead.h"
+#include "engine/RightNames.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "report/Display.h"
 #include "report/Logs.h"
 
 #include <optional>
+#include <unordered_set>
 
 // The walk goes down level by level without recursion: what each level needs is kept in
 // WalkLevels, so that a tree of any depth takes no more of the thread's stack than a flat one.
@@ -38,7 +40,7 @@ void CountFileDone(const DirEntry& entry) {
 }
 
 // What the right side holds for everything inside a left directory that is not walked.
-enum class Partner {
+enum class RightSide {
     Missing, // nothing: each entry is also counted as not found
     Unknown, // the right directory could not be looked in: the entries only count as done
 };
@@ -53,7 +55,7 @@ struct UnwalkedLevel {
 // A left directory that is not walked, with everything inside it that can be listed: each
 // subdirectory before what it holds, the directory itself after its contents. Its entries get
 // no lines: the directory's own line stands for them.
-void CountUnwalkedDirectory(DirListing& parent, const DirEntry& directory, Partner partner) {
+void CountUnwalkedDirectory(DirListing& parent, const DirEntry& directory, RightSide partner) {
     {
         WalkLevels<UnwalkedLevel> levels;
         levels.Enter(parent, directory.name);
@@ -63,20 +65,20 @@ void CountUnwalkedDirectory(DirListing& parent, const DirEntry& directory, Partn
             if (!level.entries.Next(entry)) {
                 levels.Leave();
             } else if (IsDirectory(entry)) {
-                if (partner == Partner::Missing)
+                if (partner == RightSide::Missing)
                     ++RunState.DirsNotFound;
                 ++RunState.DirsDone;
                 ShowCounters();
                 levels.Enter(level.listing, entry.name);
             } else {
-                if (partner == Partner::Missing)
+                if (partner == RightSide::Missing)
                     ++RunState.FilesNotFound;
                 CountFileDone(entry);
                 ShowProgress();
             }
         }
     }
-    if (partner == Partner::Missing)
+    if (partner == RightSide::Missing)
         ++RunState.DirsNotFound;
     ++RunState.DirsDone;
     ShowCounters();
@@ -91,15 +93,39 @@ struct PathEnds {
 // once its walk is done (none at the top).
 struct PairLevel {
     PairLevel(const std::string& leftDir, const std::string& rightDir)
-        : left(leftDir), right(rightDir) {}
+        : left(leftDir), right(rightDir), rightName(rightDir) {}
+    // The right directory's name is the left one's, or the one a rule paired it with.
     PairLevel(PairLevel& above, const DirEntry& leftEntry, const DirEntry& rightEntry)
-        : left(above.left, leftEntry.name), right(above.right, leftEntry.name), entry(leftEntry),
+        : left(above.left, leftEntry.name), right(above.right, rightEntry.name),
+          rightAbove(&above.right), rightName(rightEntry.name), entry(leftEntry),
           partner(rightEntry) {}
     DirListing left;
     Directory right;
     EntryCursor entries{left};
+    // Where the right directory is listed from, when it is: the one above, or its path at the top.
+    Directory* rightAbove = nullptr;
+    std::string rightName;
     DirEntry entry, partner;
     PathEnds ends; // the paths of this pair, ending in the separator
+    // The right directory's names, listed once a left name has no partner of exactly its name.
+    std::optional<RightNames> rightNames;
+    std::unordered_set<std::string> pairedByRule; // right names a rule paired: none is extra
+
+    DirListing ListRight() {
+        return rightAbove != nullptr ? DirListing(*rightAbove, rightName) : DirListing(rightName);
+    }
+    const RightNames& RightNamesListed() {
+        if (!rightNames) {
+            DirListing listing = ListRight();
+            rightNames = RightNames::Listed(listing);
+        }
+        return *rightNames;
+    }
+    // Whether the left directory holds name itself: then name is its own entry's partner.
+    bool LeftHolds(const std::string& name) {
+        DirEntry unused;
+        return left.LookUp(name, unused).outcome != LookupOutcome::NoSuchName;
+    }
 };
 
 class TreeWalk {
@@ -109,7 +135,10 @@ public:
 
 private:
     void CompareEntry(PairLevel& level, const DirEntry& entry);
+    NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
+                          FileStamp& partnerStamp, Lookup& lookup);
     void EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner);
+    void ReportExtras(PairLevel& level);
     void LeavePair();
     PathEnds Ends() const { return {left_.size(), right_.size(), rel_.size()}; }
     void CutBackTo(const PathEnds& ends);
@@ -153,12 +182,37 @@ void TreeWalk::EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry
     levels_.Enter(level, entry, partner).ends = Ends();
 }
 
+// With the rules' extra entries: each entry of the right directory that the left one does not
+// hold (by the file system's own lookup, and no rule paired it), after the pair's own entries.
+// A folder's contents are not listed. A right directory that cannot be listed is named.
+void TreeWalk::ReportExtras(PairLevel& level) {
+    if (StopAsked())
+        return;
+    DirListing listing = level.ListRight();
+    EntryCursor entries(listing, EntryCursor::Excluded::NotCounted); // counted on the left
+    DirEntry extra;
+    while (entries.Next(extra)) {
+        if (level.pairedByRule.contains(extra.name) || level.LeftHolds(extra.name))
+            continue;
+        const bool directory = IsDirectory(extra);
+        ++(directory ? RunState.DirsExtra : RunState.FilesExtra);
+        ShowCounters();
+        ((rel_ += PathSeparator) += extra.name) += directory ? std::string(1, PathSeparator) : "";
+        LogResult(rel_, cfExtra, {.right = &extra});
+        CutBackTo(level.ends);
+    }
+    if (listing.Error() != 0)
+        ReportUnread(right_);
+}
+
 // The pair's entries are done: it counts as done and the lists move to it once more, then the
 // level above writes the pair's own line. A left directory that cannot be listed, or whose
 // listing fails part-way (also where it went while the walk was below it), is named in the
 // error log; its own line still follows, since its facts are known.
 void TreeWalk::LeavePair() {
     PairLevel& done = levels_.Innermost();
+    if (RunState.Rules.extra)
+        ReportExtras(done);
     const bool unread = done.left.Error() != 0;
     const DirEntry entry = std::move(done.entry), partner = std::move(done.partner);
     levels_.Leave(); // closes the pair's listing and right directory
@@ -170,8 +224,29 @@ void TreeWalk::LeavePair() {
     if (levels_.Empty())
         return; // the top pair has no line of its own
     rel_ += PathSeparator;
-    LogResult(rel_, CompareDirTimes(entry, partner));
+    LogResult(rel_, CompareDirTimes(entry, partner), {.left = &entry, .right = &partner});
     CutBackTo(levels_.Innermost().ends);
+}
+
+// A left entry with no right entry of exactly its name: the right entry a rule pairs it with
+// (partner, partnerStamp and lookup become that one's), else what the right directory holds
+// instead, for its line's reason.
+NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
+                                FileStamp& partnerStamp, Lookup& lookup) {
+    const RightNames& names = level.RightNamesListed();
+    const TakenOnTheLeft taken = [&level](const std::string& name) {
+        return level.LeftHolds(name);
+    };
+    if (std::optional<std::string> paired = RulePartner(names, entry.name, RunState.Rules, taken)) {
+        const Lookup other = level.right.LookUp(*paired, partner, &partnerStamp);
+        if (other.outcome == LookupOutcome::Found &&
+            !IsExcluded(level.right, *paired, IsDirectory(partner))) {
+            lookup = other;
+            level.pairedByRule.insert(*paired);
+            return NoPartner::Absent;
+        }
+    }
+    return WhyNoPartner(names, entry.name, taken);
 }
 
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
@@ -179,15 +254,24 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
     ShowCurrentName(entry.name);
     DirEntry partner;
     FileStamp partnerStamp; // what the right name stands for now
-    const Lookup lookup = level.right.LookUp(entry.name, partner, &partnerStamp);
+    Lookup lookup = level.right.LookUp(entry.name, partner, &partnerStamp);
     const bool directory = IsDirectory(entry);
+    // A right entry the rules leave out is none: a left entry of another kind has no partner.
+    if (lookup.outcome == LookupOutcome::Found && IsDirectory(partner) != directory &&
+        IsExcluded(level.right, entry.name, IsDirectory(partner)))
+        lookup = {LookupOutcome::NoSuchName};
+    NoPartner noPartner = NoPartner::Absent;
+    if (lookup.outcome == LookupOutcome::NoSuchName)
+        noPartner = SeekPartner(level, entry, partner, partnerStamp, lookup);
+    const bool found = lookup.outcome == LookupOutcome::Found;
+    // The right name is the left one's, or the one a rule paired it with.
+    const std::string& partnerName = found ? partner.name : entry.name;
     const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
     left_ += entry.name;
-    right_ += entry.name;
+    right_ += partnerName;
     (rel_ += PathSeparator) += entry.name; // a pair's, for its entries
     const std::string& leftPath = left_;
     const std::string& rightPath = right_;
-    const bool found = lookup.outcome == LookupOutcome::Found;
     // Only a file with a file for a partner and known facts goes to CompareFiles: the readers
     // ahead need not read any other.
     if (ahead_ && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
@@ -203,10 +287,11 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         return;
     }
     CompareFlags flags = 0;
+    ResultDetail detail{.left = &entry, .right = &partner};
     if (lookup.outcome == LookupOutcome::Failed) { // the partner may well be there: unknown
         ReportUnread(rightPath + ending);
         if (directory) {
-            CountUnwalkedDirectory(level.left, entry, Partner::Unknown);
+            CountUnwalkedDirectory(level.left, entry, RightSide::Unknown);
         } else {
             CountFileDone(entry);
             ShowProgress();
@@ -214,13 +299,14 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         flags = cfIOError;
     } else if (lookup.outcome == LookupOutcome::NoSuchName) {
         if (directory) {
-            CountUnwalkedDirectory(level.left, entry, Partner::Missing);
+            CountUnwalkedDirectory(level.left, entry, RightSide::Missing);
         } else {
             ++RunState.FilesNotFound;
             CountFileDone(entry);
             ShowProgress();
         }
         flags = cfNotFound;
+        detail = {.left = &entry, .noPartner = noPartner};
     } else if (!FactsKnown(entry)) { // nothing to compare it on, and not to be entered
         ReportUnread(leftPath + ending);
         if (directory)
@@ -230,9 +316,10 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         ShowCounters();
         flags = cfIOError;
     } else if (directory && IsDirectory(partner)) {
-        return EnterPair(level, entry, partner); // its line follows its walk: LeavePair
+        // Its line follows its walk: LeavePair.
+        return EnterPair(level, entry, partner);
     } else if (directory) { // shadowed by a right file: its contents are missing
-        CountUnwalkedDirectory(level.left, entry, Partner::Missing);
+        CountUnwalkedDirectory(level.left, entry, RightSide::Missing);
         flags = cfNotFound;
     } else if (IsDirectory(partner)) { // a file shadowed by a right directory: no file partner
         ++RunState.FilesNotFound;
@@ -240,12 +327,17 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         ShowProgress();
         flags = cfNotFound;
     } else {
+        uint64_t firstDifferent = 0;
         flags = CompareFiles(
             {{entry, level.left, leftPath}, {partner, level.right, rightPath, &partnerStamp}},
-            ahead_);
+            ahead_, &firstDifferent);
+        if (flags & cfContentDiffers)
+            detail.firstDifferentByte = firstDifferent;
     }
+    if (lookup.outcome == LookupOutcome::Failed)
+        detail.right = nullptr;
     rel_ += ending;
-    LogResult(rel_, flags);
+    LogResult(rel_, flags, detail);
     CutBackTo(level.ends);
 }
 

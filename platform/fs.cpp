@@ -112,18 +112,31 @@ void SetWriteFault(const std::string& path, uint64_t offset, int error) {
     writeFault.Set(path, offset, error);
 }
 
-std::string Directory::path() const {
+std::string Directory::NamesFrom(Top top) const {
+    // The top (opened by its path) keeps that path with its separator; every other directory
+    // its name, which its separator follows.
+    const auto counted = [top](const Directory* d) {
+        return d->parent_ != nullptr || top == Top::Included;
+    };
     size_t length = 0;
-    for (const Directory* d = this; d != nullptr; d = d->parent_)
+    for (const Directory* d = this; d != nullptr && counted(d); d = d->parent_)
         length += d->name_.size() + (d->parent_ != nullptr ? 1 : 0);
     std::string path(length, PathSeparator);
-    for (const Directory* d = this; d != nullptr; d = d->parent_) {
+    for (const Directory* d = this; d != nullptr && counted(d); d = d->parent_) {
         if (d->parent_ != nullptr)
             --length; // its separator
         length -= d->name_.size();
         path.replace(length, d->name_.size(), d->name_);
     }
     return path;
+}
+
+std::string Directory::path() const {
+    return NamesFrom(Top::Included);
+}
+
+std::string Directory::PathFromTop() const {
+    return NamesFrom(Top::Left);
 }
 
 namespace {

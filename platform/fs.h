@@ -22,6 +22,9 @@ uint32_t PackLocalTime(int64_t seconds, bool* inRange = nullptr);
 // its times are packed alike: two times an hour apart across a change of daylight saving time
 // never read as one, nor change their order.
 void FixLocalTimeOffset();
+// A time (seconds since 1970-01-01 UTC) as ISO 8601 in the local zone, with the offset the zone
+// has at that time: "2026-06-01T14:30:00+02:00". "" where the system cannot give it.
+std::string LocalTimeText(int64_t seconds);
 
 // How a lookup ended.
 enum class LookupOutcome {
@@ -89,6 +92,9 @@ public:
 
     // The full path, ending in the separator, built from the parents' names.
     std::string path() const;
+    // The path from the directory opened by its path down to this one: each name below it
+    // followed by the separator ("docs/old/"); "" for that directory itself.
+    std::string PathFromTop() const;
     // False when the directory could not be opened, or has gone since.
     bool IsOpen() const;
     // Looks up one exact name in this directory (no pattern matching); fills entry when found,
@@ -111,6 +117,10 @@ protected:
     const Native& native() const { return *native_; }
 
 private:
+    // The names from the top down to this directory, each followed by the separator, after the
+    // top's own path (with its separator) or without it.
+    enum class Top { Included, Left };
+    std::string NamesFrom(Top top) const;
     friend class ReadOnlyFile;    // opens files relative to the directory
     std::string name_;            // the name inside parent_; for a directory opened by its path,
                                   // that path with its separator
@@ -180,6 +190,10 @@ private:
 
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
+
+// The whole of a small file the user names (a list of patterns), a pipe too: at most most
+// bytes, and an IOError (EFBIG, ERROR_FILE_TOO_LARGE) past them. Throws IOError.
+std::string ReadSmallFile(const std::string& path, size_t most);
 // True when the two paths name one directory (the same file on the same volume), by whatever
 // names; false when they do not, or either cannot be looked at.
 bool SameDirectory(const std::string& a, const std::string& b);

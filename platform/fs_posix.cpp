@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,6 +145,21 @@ void FixLocalTimeOffset() {
     struct tm local {};
     localOffset.store(localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0);
     offsetFixed.store(true);
+}
+
+std::string LocalTimeText(int64_t seconds) {
+    const auto t = static_cast<time_t>(seconds);
+    struct tm local {};
+    if (localtime_r(&t, &local) == nullptr)
+        return "";
+    const long offset = local.tm_gmtoff;
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, offset < 0 ? '-' : '+',
+                  minutes / 60, minutes % 60);
+    return text;
 }
 
 namespace {
@@ -552,6 +568,26 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     struct stat y {};
     return first.fd >= 0 && second.fd >= 0 && fstat(first.fd, &x) == 0 &&
            fstat(second.fd, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+std::string ReadSmallFile(const std::string& path, size_t most) {
+    Descriptor file(OpenAnyLength(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0)
+        throw IOError(errno, path);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw IOError(errno, path);
+        if (got == 0)
+            return text;
+        if (text.size() + static_cast<size_t>(got) > most)
+            throw IOError(EFBIG, path);
+        text.append(buffer, static_cast<size_t>(got));
+    }
 }
 
 // An open file as POSIX holds it.

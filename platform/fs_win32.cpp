@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -200,6 +201,31 @@ void FixLocalTimeOffset() {
         FileTimeToLocalFileTime(&now, &local) ? static_cast<int64_t>(Ticks(local) - Ticks(now)) : 0;
     localOffset.store(offset);
     offsetFixed.store(true);
+}
+
+std::string LocalTimeText(int64_t seconds) {
+    constexpr int64_t From1601 = 11644473600;
+    constexpr int64_t TicksPerSecond = 10000000;
+    if (seconds < -From1601 || seconds > (INT64_MAX / TicksPerSecond) - From1601)
+        return "";
+    const uint64_t ticks = static_cast<uint64_t>(seconds + From1601) * TicksPerSecond;
+    const FILETIME utc = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utcTime{}, localTime{};
+    FILETIME local{};
+    // The zone's rules for that date, daylight saving time included.
+    if (!FileTimeToSystemTime(&utc, &utcTime) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime) ||
+        !SystemTimeToFileTime(&localTime, &local))
+        return "";
+    const int64_t offset =
+        (static_cast<int64_t>(Ticks(local)) - static_cast<int64_t>(ticks)) / TicksPerSecond;
+    const int64_t minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u%c%02lld:%02lld",
+                  localTime.wYear, localTime.wMonth, localTime.wDay, localTime.wHour,
+                  localTime.wMinute, localTime.wSecond, offset < 0 ? '-' : '+',
+                  static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
+    return text;
 }
 
 uint32_t PackLocalTime(int64_t seconds, bool* inRange) {
@@ -429,6 +455,29 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     };
     FileStamp x, y;
     return stampOf(a, x) && stampOf(b, y) && x.volume == y.volume && x.file == y.file;
+}
+
+std::string ReadSmallFile(const std::string& path, size_t most) {
+    Handle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    if (file.h == INVALID_HANDLE_VALUE)
+        throw IOError(LastError(), path);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.h, buffer, sizeof buffer, &got, nullptr)) {
+            const int error = LastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                return text;
+            throw IOError(error, path);
+        }
+        if (got == 0)
+            return text;
+        if (text.size() + got > most)
+            throw IOError(ERROR_FILE_TOO_LARGE, path);
+        text.append(buffer, got);
+    }
 }
 
 // An open file as Windows holds it.

@@ -13,7 +13,7 @@ const std::string ErrorLineStart = "I/O Error reading ";
 const std::set<std::string>& StatusColumns() {
     static const std::set<std::string> columns = [] {
         std::set<std::string> all;
-        for (unsigned flags = 1; flags <= 0xFF; ++flags)
+        for (unsigned flags = 1; flags <= 0x1FF; ++flags)
             all.insert(StatusColumn(static_cast<CompareFlags>(flags)));
         all.erase(StatusColumn(0)); // no line is written without a mark
         return all;

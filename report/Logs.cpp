@@ -33,18 +33,39 @@ std::string StatusColumn(CompareFlags flags) {
     }
     if (flags & cfIOError)
         column = "IOerr";
+    if (flags & cfExtra)
+        column[0] = '+';
     return column;
 }
 
-void LogResult(const std::string& rel, CompareFlags flags) {
+namespace {
+
+// Why the line was written, from the bits and the two sides' times.
+LineReason ReasonOf(CompareFlags flags, const ResultDetail& detail) {
+    LineFacts facts{.flags = flags, .extra = (flags & cfExtra) != 0, .noPartner = detail.noPartner};
+    if (detail.left != nullptr && detail.right != nullptr) {
+        facts.leftUtc = detail.left->utcTime;
+        facts.rightUtc = detail.right->utcTime;
+    }
+    // Every written line has its bits, so it has a reason.
+    return ReasonFor(facts, RunState.Rules.time).value_or(LineReason{Reason::Time});
+}
+
+} // namespace
+
+void LogResult(const std::string& rel, CompareFlags flags, const ResultDetail& detail) {
     if (flags == 0)
         return;
+    const LineReason reason = ReasonOf(flags, detail);
     ActiveWindow->AppendLogLine(LogKind::Result, StatusColumn(flags) + LogText(rel));
     ++RunState.ResultLines;
+    RunState.Reasons.Add(reason);
+    ActiveWindow->ResultWritten({rel, flags, reason, detail});
 }
 
 void LogReadError(int32_t code, const std::string& path) {
     RunState.LastIOStatus.store(code, std::memory_order_relaxed);
     ActiveWindow->AppendLogLine(LogKind::Error, "I/O Error reading " + LogText(path));
     ++RunState.ErrorLines;
+    ActiveWindow->ErrorWritten(path);
 }

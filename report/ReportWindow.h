@@ -12,6 +12,7 @@
 enum class LogKind { Result, Error };
 
 class LogFiles;
+struct ResultLine; // report/Logs.h
 
 // What the progress display writes into the window and where the logs' lines go. Any thread may
 // call it. A call publishes what it sets and returns without waiting for a paint; the window
@@ -55,6 +56,10 @@ public:
     // itself as the run writes it; once for each place the walk met it, pre-count included. On
     // the worker. The window has nothing to show for it.
     virtual void LogFilePassedOver(const std::string& path) { (void)path; }
+    // A result line, and an error line naming path, just written, for a window that reports more
+    // of each than the log (one JSON object a line). On the worker, in the order of the lines.
+    virtual void ResultWritten(const ResultLine& line) { (void)line; }
+    virtual void ErrorWritten(const std::string& path) { (void)path; }
 
 protected:
     // Opens and holds the files of the logs that have one (nullopt: none), as OpenLogs does.

@@ -134,7 +134,13 @@ Invocation Rows[] = {
             "\"counters\":{\"TotalFiles\":0,\"TotalBytes\":0,\"TotalDirs\":0,\"FilesDone\":2,"
             "\"BytesDone\":2,\"DirsDone\":1,\"FilesOK\":1,\"FilesDifferent\":0,"
             "\"FilesDiffAttr\":0,\"FilesNotFound\":0,\"DirsNotFound\":0,\"IOErrors\":1,"
-            "\"BytesCompared\":2},\"skippedLogs\":[]}\n",
+            "\"BytesCompared\":2,\"ExcludedFiles\":0,\"ExcludedDirs\":0,\"FilesExtra\":0,"
+            "\"DirsExtra\":0},\"skippedLogs\":[],\"reasons\":{\"hour-shift\":0,\"time-step\":0,"
+            "\"time\":0,\"size\":0,\"contents\":0,\"missing\":0,\"case\":0,\"normal-form\":0,"
+            "\"unstorable-name\":0,\"extra\":0,\"io-error\":1},\"advice\":[],"
+            "\"rules\":{\"timeToleranceSeconds\":0,\"timeShiftSeconds\":[],\"contentsOnly\":false,"
+            "\"ignoreDirTimes\":false,\"exclude\":[],\"extra\":false,\"ignoreCase\":false,"
+            "\"normalizeNames\":false}}\n",
      .log = "IOerr./pipe\r\n"},
     // The system takes lnk/.. as the folder that holds what lnk points to: deep/A, not A.
     {.name = "TwoDotsAfterALinkAsTheSystemTakesThem",

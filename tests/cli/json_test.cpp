@@ -67,7 +67,10 @@ TEST(Json, HoldsTheCountersOfTheSummary) {
     for (std::string name, value; pairs >> name >> value;)
         named[name] = value;
     const std::map<std::string, std::string> shown = SummaryValues(result.err);
-    EXPECT_EQ(named.size(), CounterCount);
+    // The thirteen, then what the rules left out and found only on the right.
+    EXPECT_EQ(named.size(), CounterCount + 4);
+    for (const char* rules : {"ExcludedFiles", "ExcludedDirs", "FilesExtra", "DirsExtra"})
+        EXPECT_EQ(named[rules], "0") << rules;
     for (const CounterInfo& counter : CounterTable) {
         ASSERT_TRUE(named.count(counter.name)) << counter.name;
         EXPECT_EQ(named[counter.name], shown.at(counter.caption)) << counter.name;

@@ -82,7 +82,8 @@ TEST(CheckLogs, TheRunsOwnLogIsSkippedAndSaidSo) {
     EXPECT_EQ(trees.left.read("talvo.log"), "");
     result =
         RunTalvoCheck({.args = {"--json", "--log", log, trees.left.root(), trees.right.root()}});
-    EXPECT_TRUE(result.out.ends_with(",\"skippedLogs\":[\"" + log + "\"]}\n")) << result.out;
+    EXPECT_NE(result.out.find(",\"skippedLogs\":[\"" + log + "\"],"), std::string::npos)
+        << result.out;
 }
 
 struct SameFolderCall {

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <string_view>
 #include <sys/wait.h>
 
@@ -24,48 +22,15 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// Where the first file opened by that name is read the third time, in a trace of openat and
-// read: its descriptor, and k, the number of that read among the reads of the thread that makes
-// it (strace counts the reads of each traced thread on their own; before the file's, the thread
-// reads the time zone file). k is 0 when the trace holds no such read.
-struct ThirdRead {
-    std::string fd;
-    int k = 0;
-};
-
-ThirdRead FindThirdRead(const std::string& trace, const std::string& name) {
-    std::ifstream in(trace); // closed on return: the traced run must see the same descriptors
-    const std::regex opened("^([0-9]+) +openat\\([0-9]+, \"" + name + "\", .*\\) = ([0-9]+)");
-    std::smatch match;
-    std::string line, tid;
-    ThirdRead found;
-    std::map<std::string, int> readsOf;
-    int fileReads = 0;
-    while (found.k == 0 && std::getline(in, line)) {
-        if (found.fd.empty() && std::regex_search(line, match, opened))
-            tid = match[1], found.fd = match[2];
-        size_t at = line.find(" read(");
-        if (at == std::string::npos)
-            continue;
-        std::string reader = line.substr(0, line.find(' '));
-        int n = ++readsOf[reader];
-        if (reader == tid &&
-            line.compare(at, 7 + found.fd.size(), " read(" + found.fd + ",") == 0 &&
-            ++fileReads == 3)
-            found.k = n;
-    }
-    return found;
-}
-
-// True if the last read strace failed on purpose was a read of descriptor fd.
-bool InjectedReadOf(const std::string& trace, const std::string& fd) {
+// True if strace failed exactly one call on purpose, and that a read.
+bool OneReadInjected(const std::string& trace) {
     std::ifstream injected(trace);
     std::string line;
-    bool hit = false;
+    int reads = 0, others = 0;
     while (std::getline(injected, line))
         if (line.find("(INJECTED)") != std::string::npos)
-            hit = line.find(" read(" + fd + ", ") != std::string::npos;
-    return hit;
+            ++(line.find(" read(") != std::string::npos ? reads : others);
+    return reads == 1 && others == 0;
 }
 
 } // namespace
@@ -82,22 +47,16 @@ RunResult RunBenchWithFailingRead(RunCase& c, const std::string& name) {
                             Quoted(c.right.root()) + " " + Quoted(c.logs.path("talvo.log")) + " " +
                             Quoted(c.logs.path("talvo.err"));
     const std::string trace = c.logs.path("trace");
-    if (Shell(strace + " -f -e trace=read,openat -o " + Quoted(trace) + " " + run +
-              " >/dev/null") != 0)
-        return SkippedRun("strace cannot trace here (ptrace refused?)");
-
-    // The left file is the first one of that name opened.
-    const ThirdRead third = FindThirdRead(trace, name);
-    if (third.k == 0)
-        return FailedRun("no third read of " + name + " in the trace");
-    const std::string& fd = third.fd;
-
+    // Only the calls on the left file are traced and counted (-P), so that its third read fails
+    // whatever else the program reads first (its libraries, other threads' files).
     const std::string out = c.logs.path("bench.out");
     const std::string err = c.logs.path("bench.err");
     RunResult r;
-    r.exitCode = Shell(
-        strace + " -f -e trace=read -e inject=read:error=EIO:when=" + std::to_string(third.k) +
-        " -o " + Quoted(trace) + " " + run + " >" + Quoted(out) + " 2>" + Quoted(err));
+    r.exitCode = Shell(strace + " -f -P " + Quoted(c.left.path(name)) +
+                       " -e trace=read -e inject=read:error=EIO:when=3 -o " + Quoted(trace) + " " +
+                       run + " >" + Quoted(out) + " 2>" + Quoted(err));
+    if (ReadWholeFile(err).find("strace:") != std::string::npos)
+        return SkippedRun("strace cannot trace here (ptrace refused?): " + ReadWholeFile(err));
     std::string description = ReadWholeFile(err);
     if (!description.empty() && description.back() == '\n')
         description.pop_back();
@@ -110,7 +69,7 @@ RunResult RunBenchWithFailingRead(RunCase& c, const std::string& name) {
         if (field != "LastIOStatus" && field != "seconds" && value != 0)
             r.counters += (r.counters.empty() ? "" : " ") + field + "=" + std::to_string(value);
     }
-    if (!InjectedReadOf(trace, fd))
-        r.errors.push_back("the injected read was not a read of " + name + " (fd " + fd + ")");
+    if (!OneReadInjected(trace))
+        r.errors.push_back("strace failed not exactly one read of " + name);
     return r;
 }

@@ -247,6 +247,26 @@ TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
     }
 }
 
+// Each rule of a run changes what is compared, never what the readers ahead make of it.
+TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
+    const CompareRules ruleSets[] = {
+        {.time = {.toleranceSeconds = 2, .shiftSeconds = {3600}}},
+        {.contentsOnly = true},
+        {.ignoreDirTimes = true, .exclude = {"e1", "t*/e2/", "**/e3/e*"}},
+        {.extra = true},
+        {.ignoreCase = true, .normalizeNames = true},
+    };
+    for (const CompareRules& rules : ruleSets) {
+        RunCase c;
+        BuildTree(c, 20261205);
+        const Compared compared = CompareEngines(c, {.rules = rules});
+        if (!compared.skip.empty())
+            GTEST_SKIP() << compared.skip;
+        EXPECT_EQ(compared.difference, "") << "rule set " << (&rules - ruleSets);
+        EXPECT_GT(compared.readAhead, 50) << "rule set " << (&rules - ruleSets);
+    }
+}
+
 // Files that say they are empty but are not: procfs lists its files with 0 bytes, then gives
 // what they hold, or fails the read. The walk reads such a pair to its end; so must the readers.
 TEST_F(ReadAheadOfTheWalk, FilesListedEmptyThatAreNotGiveWhatOneThreadGives) {

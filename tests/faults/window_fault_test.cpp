@@ -98,12 +98,15 @@ const WindowRow Rows[] = {
              EXPECT_EQ(c.logs.read("other.log"), "kept\r\n");
          }},
     // The folder being compared goes, or goes elsewhere: no error box, the run completes, and
-    // the lists, which cannot show it any more, end at the top folders as after any run.
+    // the lists, which cannot show it any more, end at the top folders as after any run. Whether
+    // the walk was still in the removed folder's listing (an error line for it) or already past
+    // it depends on how far the readers were: the fault suite's rows, which remove it at a chosen
+    // point, say which lines each gives.
     {.name = "FolderRemovedDuringRun",
      .build = LongPair,
      .during = [](QtForm1&, RunCase& c) { std::filesystem::remove_all(c.left.path("d")); },
      .resultLog = Line("  N  ./d/"),
-     .errorLog = Line("I/O Error reading {L}/d/"),
+     .errorLog = std::nullopt,
      .extra = ListsAtTheTop},
     {.name = "FolderMovedDuringRun",
      .build = LongPair,
