@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, RuleUsage, testing::ValuesIn(usageRows),
 // A FAT copy read an hour off: twelve files, each an hour newer on the right.
 void HourOff(TempTree& left, TempTree& right) {
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "f" + std::to_string(i);
+        const std::string name = std::string("f").append(std::to_string(i));
         left.file(name, "same");
         right.file(name, "same", T + 3600);
     }
