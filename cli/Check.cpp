@@ -107,7 +107,7 @@ void CheckExclusions(CheckOptions& options) {
         for (const std::string& file : options.excludeFiles) {
             std::string text;
             try {
-                text = ReadSmallFile(file, MostExcludeBytes);
+                text = ReadListFile(file, MostExcludeBytes);
             } catch (const IOError& e) {
                 throw UsageError(std::string("--exclude-from ") + e.what());
             }

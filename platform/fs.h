@@ -191,9 +191,10 @@ private:
 // Throws IOError unless path names an existing directory (its contents need not be readable).
 void CheckDirectory(const std::string& path);
 
-// The whole of a small file the user names (a list of patterns), a pipe too: at most most
-// bytes, and an IOError (EFBIG, ERROR_FILE_TOO_LARGE) past them. Throws IOError.
-std::string ReadSmallFile(const std::string& path, size_t most);
+// The whole of a list the user names on the command line (of patterns), a pipe too, as a shell's
+// <(...) gives one: at most most bytes, and an IOError (EFBIG, ERROR_FILE_TOO_LARGE) past them.
+// Throws IOError.
+std::string ReadListFile(const std::string& path, size_t most);
 // True when the two paths name one directory (the same file on the same volume), by whatever
 // names; false when they do not, or either cannot be looked at.
 bool SameDirectory(const std::string& a, const std::string& b);

@@ -570,7 +570,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
            fstat(second.fd, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-std::string ReadSmallFile(const std::string& path, size_t most) {
+std::string ReadListFile(const std::string& path, size_t most) {
     Descriptor file(OpenAnyLength(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (file.fd < 0)
         throw IOError(errno, path);

@@ -457,7 +457,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return stampOf(a, x) && stampOf(b, y) && x.volume == y.volume && x.file == y.file;
 }
 
-std::string ReadSmallFile(const std::string& path, size_t most) {
+std::string ReadListFile(const std::string& path, size_t most) {
     Handle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr,
                             OPEN_EXISTING, 0, nullptr));
     if (file.h == INVALID_HANDLE_VALUE)
