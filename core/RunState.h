@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CompareRules.h"
+#include "core/ReasonSummary.h"
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,7 @@ struct TRunState {
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
     Counter ResultLines;    // lines written to the result log in this run; not shown
     Counter ErrorLines;     // lines written to the error log in this run; not shown
+    ReasonCounts Reasons;   // the run's lines by reason; written by the worker, read after the run
     std::atomic<bool> StopRequested{false}; // set by STOP, read by the walks and the block loop
 };
 

@@ -55,6 +55,7 @@ void RunOwner::StartRun(const RunRequest& request,
     RunState.PairsReadAhead = 0;
     RunState.ResultLines = 0;
     RunState.ErrorLines = 0;
+    RunState.Reasons = ReasonCounts{};
     // The last run's worker has delivered its completion; its release may still be queued, and
     // with it that of its logs, which this run may open again.
     Release();
