@@ -4,7 +4,9 @@
 #include "platform/places.h"
 #include "tests/support/TempTree.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -58,6 +60,36 @@ TEST(SettingsPath, WithoutHomeTheUsersHomeFolder) {
 // it, and the build folder's checkout is two levels up from tests/, not from its bin/.
 TEST(GuidePath, NoneBesideATestProgram) {
     EXPECT_EQ(GuidePath(), "");
+}
+
+// The child of the next test: says where the guide is for this program.
+TEST(GuidePath, DISABLED_Say) {
+    std::printf("guide=<%s>\n", GuidePath().c_str());
+}
+
+// Installed, the program finds the README the package puts in share/doc/talvo beside its bin/:
+// this test program, copied into such a prefix, finds it there.
+TEST(GuidePath, TheReadmeOfTheInstalledPackage) {
+    TempTree prefix;
+    prefix.dir("bin");
+    prefix.dir("share");
+    prefix.dir("share/doc");
+    prefix.dir("share/doc/talvo");
+    prefix.file("share/doc/talvo/README.md", "# TALVO\n");
+    const std::string copy = prefix.path("bin/talvo");
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    const std::string command =
+        copy + " --gtest_also_run_disabled_tests --gtest_filter=GuidePath.DISABLED_Say";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+        out.append(buffer, n);
+    EXPECT_EQ(pclose(child), 0) << out;
+    EXPECT_NE(out.find("guide=<" + prefix.path("share/doc/talvo/README.md") + ">"),
+              std::string::npos)
+        << out;
 }
 
 } // namespace
