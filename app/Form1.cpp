@@ -75,8 +75,7 @@ void TForm1::StartCompare(CompareMode mode) {
     runStart_ = std::chrono::steady_clock::now();
     runFailure_.reset();
     status_.run = RunningText(mode == CompareMode::Quick);
-    status_.note.clear();
-    ShowStatus();
+    ShowNote("");
     // STOP takes the focus before the button that had it is disabled, which would hand it on to
     // the next control in the tab order, the Log File box: a key typed then would rename the log.
     controls_.FocusButton(StopButton);

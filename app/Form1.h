@@ -143,8 +143,11 @@ private:
     void OpenLog(int box);
     // Writes the settings where they are kept, if anywhere; a failure is a note, not a box.
     void SaveSettings();
-    // The status line as it now stands, with the rules in force.
+    // The status line as it now stands, with the rules in force; with a new note, and what it
+    // is about.
+    enum class NoteOn { Settings, Other };
     void ShowStatus();
+    void ShowNote(const std::string& note, NoteOn on = NoteOn::Other);
     void ShowCounterValues(const CounterValues& values, bool ioError);
     void ShowCurrentFile(const std::string& name);
     // Moves a list for the display; a directory gone since the worker checked it leaves the list
@@ -158,6 +161,7 @@ private:
     bool keepLogNames_ = false; // the log names are kept between starts
     std::string settingsPath_;  // where the settings are kept; "" for nowhere
     StatusLine status_;
+    NoteOn noteOn_ = NoteOn::Other; // what the status line's note is about
     std::chrono::steady_clock::time_point runStart_;
     std::optional<std::string> runFailure_; // the description of what ended the run
     RunOwner runs_; // last: a worker still going ends before the rest of the window

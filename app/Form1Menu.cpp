@@ -43,11 +43,9 @@ void TForm1::OpenErrorLogClick() {
 
 void TForm1::OpenLog(int box) {
     const std::string name = controls_.EditText(box);
-    if (name.empty()) {
-        status_.note =
-            box == 1 ? "The Log File box names no file" : "The Error Log File box names no file";
-        return ShowStatus();
-    }
+    if (name.empty())
+        return ShowNote(box == 1 ? "The Log File box names no file"
+                                 : "The Error Log File box names no file");
     // A relative name is the one a run would write: from the folder the program started in.
     const std::string path = FullPath(name);
     Directory folder(FolderOf(path));
@@ -63,8 +61,7 @@ void TForm1::OpenLog(int box) {
         why = path + ": a folder, not a log";
     else
         why = controls_.OpenDocument(path);
-    status_.note = why.empty() ? "" : ScreenText(why);
-    ShowStatus();
+    ShowNote(ScreenText(why));
 }
 
 void TForm1::ExitClick() {
@@ -80,7 +77,6 @@ void TForm1::ComparisonRulesClick() {
         return;
     rules_ = check.rules;
     SaveSettings();
-    ShowStatus();
 }
 
 void TForm1::KeepLogNamesClick() {
@@ -92,8 +88,7 @@ void TForm1::UsingTalvoClick() {
     const std::string guide = GuidePath();
     const std::string why = guide.empty() ? "The guide (README.md) is not installed with TALVO"
                                           : controls_.OpenDocument(guide);
-    status_.note = ScreenText(why);
-    ShowStatus();
+    ShowNote(ScreenText(why));
 }
 
 void TForm1::AboutTalvoClick() {

@@ -18,10 +18,9 @@ constexpr int ErrorLogBox = 4;  // Edit4, "Error Log File:"
 
 void TForm1::KeepSettingsIn(const std::string& path) {
     settingsPath_ = path;
-    if (path.empty()) {
-        status_.note = "Settings: this system names no folder for them; none are kept";
-        return ShowStatus();
-    }
+    if (path.empty())
+        return ShowNote("Settings: this system names no folder for them; none are kept",
+                        NoteOn::Settings);
     const SettingsRead read = ReadSettingsFile(path);
     rules_ = read.settings.rules;
     keepLogNames_ = read.settings.keepLogNames;
@@ -29,8 +28,7 @@ void TForm1::KeepSettingsIn(const std::string& path) {
         controls_.SetEditText(ResultLogBox, read.settings.resultLog);
     if (!read.settings.errorLog.empty())
         controls_.SetEditText(ErrorLogBox, read.settings.errorLog);
-    status_.note = SettingsNote(read.notes);
-    ShowStatus();
+    ShowNote(SettingsNote(read.notes), NoteOn::Settings);
 }
 
 void TForm1::SaveSettings() {
@@ -46,9 +44,18 @@ void TForm1::SaveSettings() {
     try {
         WriteSettingsFile(settingsPath_, settings);
     } catch (const IOError& e) {
-        status_.note = "Settings not kept: " + ScreenText(e.what());
-        ShowStatus();
+        return ShowNote("Settings not kept: " + ScreenText(e.what()), NoteOn::Settings);
     }
+    // What was wrong with the file read at the start has gone with it.
+    if (noteOn_ == NoteOn::Settings)
+        return ShowNote("");
+    ShowStatus();
+}
+
+void TForm1::ShowNote(const std::string& note, NoteOn on) {
+    status_.note = note;
+    noteOn_ = on;
+    ShowStatus();
 }
 
 void TForm1::ShowStatus() {
@@ -66,8 +73,7 @@ void TForm1::ShowRunEnd() {
         status_.run =
             CompletedText(took.count(), static_cast<uint64_t>(RunState.ResultLines.value()),
                           static_cast<uint64_t>(RunState.ErrorLines.value()));
-    status_.note = runFailure_ ? ""
-                               : ReasonNote(RunState.Reasons, RunState.Rules,
-                                            MenuPathOf(&TForm1::ComparisonRulesClick));
-    ShowStatus();
+    ShowNote(runFailure_ ? ""
+                         : ReasonNote(RunState.Reasons, RunState.Rules,
+                                      MenuPathOf(&TForm1::ComparisonRulesClick)));
 }

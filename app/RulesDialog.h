@@ -27,7 +27,7 @@ struct RulesFields {
 
 // One rule: where it is in RulesFields (one of the three members), its key in the settings'
 // [Rules] group, its caption in the dialog with "&" before the access key, and the one line that
-// says what it does.
+// says what it does (at most MostExplanation characters, so that it fits the dialog's width).
 struct RuleRow {
     const char* key;
     const char* caption;
@@ -38,34 +38,32 @@ struct RuleRow {
 };
 
 inline constexpr RuleRow RuleRows[] = {
-    {"TimeTolerance", "Times &within (seconds):",
-     "Times this close count as equal: 2 covers FAT's 2-second steps and copies that round them.",
+    {"TimeTolerance",
+     "Times &within (seconds):", "Times this close count as equal: 2 covers FAT's 2-second steps.",
      &RulesFields::timeTolerance},
     {"TimeShift", "Time &shifts (hours):",
-     "Times this many hours apart, either way, count as equal: 1, or 1,2, or 5:30 (another zone).",
+     "Times this many hours apart either way count as equal: 1, 1,2 or 5:30.",
      &RulesFields::timeShift},
     {"ContentsOnly", "C&ontents only",
-     "FULL COMPARE reads every pair of equal size and leaves "
-     "times aside; QUICK COMPARE still compares them.",
-     nullptr, &RulesFields::contentsOnly},
+     "FULL COMPARE leaves times aside and reads every pair of equal size.", nullptr,
+     &RulesFields::contentsOnly},
     {"IgnoreDirTimes", "Ignore &folder times",
-     "A folder whose only difference is its time gets no line: copies rarely keep those times.",
-     nullptr, &RulesFields::ignoreDirTimes},
-    {"Exclude", "E&xclude:",
-     "Entries that match are neither compared nor counted: *.tmp, Thumbs.db, cache/ (folders), "
-     "docs/*.bak.",
+     "A folder whose only difference is its time gets no line.", nullptr,
+     &RulesFields::ignoreDirTimes},
+    {"Exclude",
+     "E&xclude:", "Entries that match are neither compared nor counted: *.tmp, cache/, docs/*.bak",
      nullptr, nullptr, &RulesFields::exclude},
     {"Extra", "Also report entries only in the co&py",
-     "Files and folders only on the right get a line starting with + as well.", nullptr,
-     &RulesFields::extra},
+     "Entries only in the copy get a line too, starting with +.", nullptr, &RulesFields::extra},
     {"IgnoreCase", "Ignore letter &case",
-     "A name with no exact partner pairs with the one that differs from it only in case.", nullptr,
+     "A name without an exact partner pairs with one that differs only in case.", nullptr,
      &RulesFields::ignoreCase},
     {"NormalizeNames", "&Normalize names",
-     "A name with no exact partner pairs with the same name written in another Unicode form "
-     "(from a Mac).",
-     nullptr, &RulesFields::normalizeNames},
+     "A name without an exact partner pairs with one in another Unicode form.", nullptr,
+     &RulesFields::normalizeNames},
 };
+
+inline constexpr size_t MostExplanation = 80;
 
 // The row of a rule, by its key; null for none.
 const RuleRow* RuleRowOf(const char* key);

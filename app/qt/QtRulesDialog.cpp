@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,7 +20,6 @@ QString Text(const std::string& bytes) {
 QLabel* Explanation(const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.9);
     label->setFont(font);
@@ -81,7 +81,7 @@ void QtRulesDialog::AddRule(const RuleRow& row, QGridLayout* grid, int& at) {
             patterns_->setEditTriggers(QAbstractItemView::DoubleClicked |
                                        QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::AnyKeyPressed);
-            patterns_->setMaximumHeight(patterns_->fontMetrics().height() * 6);
+            patterns_->setFixedHeight(patterns_->fontMetrics().height() * 5);
             control = patterns_;
             grid->addWidget(label, at, 0, Qt::AlignTop);
             auto* side = new QHBoxLayout;
@@ -94,8 +94,11 @@ void QtRulesDialog::AddRule(const RuleRow& row, QGridLayout* grid, int& at) {
     control->setObjectName(row.key);
     control->setAccessibleDescription(QString::fromUtf8(row.explanation));
     controls_[&row] = control;
-    grid->addWidget(Explanation(row.explanation, this), ++at, row.tick ? 0 : 1, 1,
-                    row.tick ? 2 : 1);
+    QLabel* explanation = Explanation(row.explanation, this);
+    if (row.tick != nullptr) // under the check box's text, not its box
+        explanation->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                               style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    grid->addWidget(explanation, ++at, row.tick ? 0 : 1, 1, row.tick ? 2 : 1);
     ++at;
 }
 

@@ -143,6 +143,10 @@ TEST(Form1Settings, ADamagedFileGivesTheDefaultsAndANote) {
                                    "are used");
     w.form->FormClose();
     EXPECT_EQ(w.c.logs.read("config/talvo.conf"), damaged);
+    // Once the user chooses rules, the file holds them and the note has gone with the damage.
+    w.ChooseRules([](RulesFields& f) { f.extra = true; });
+    EXPECT_EQ(w.Status().note, "");
+    EXPECT_TRUE(ReadSettingsFile(w.settings).notes.empty());
 }
 
 TEST(Form1Settings, ValuesOutOfRangeAreNotedAndTheRestKept) {
@@ -163,6 +167,7 @@ TEST(Form1Settings, RulesChosenAreKept) {
     w.ChooseRules([](RulesFields& f) { ApplyPreset(Presets[1], f); });
     EXPECT_EQ(w.Status().rules, "Rules: times within 2 s, shifts of 1 h and 2 h, folder times "
                                 "ignored");
+    EXPECT_EQ(w.Status().note, ""); // the file exists now
     w.Open();
     EXPECT_EQ(w.Status().rules, "Rules: times within 2 s, shifts of 1 h and 2 h, folder times "
                                 "ignored");

@@ -115,6 +115,7 @@ TEST(RulesDialog, EveryRuleHasItsRow) {
         EXPECT_EQ(int(row.text != nullptr) + int(row.tick != nullptr) + int(row.list != nullptr), 1)
             << row.key;
         EXPECT_FALSE(std::string(row.explanation).empty());
+        EXPECT_LE(std::string(row.explanation).size(), MostExplanation) << row.key;
     }
     const CompareRules rules = CheckRules(all).rules;
     EXPECT_TRUE(rules.time.toleranceSeconds > 0 && !rules.time.shiftSeconds.empty() &&
