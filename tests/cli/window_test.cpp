@@ -238,3 +238,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, WindowAndCheckRules, testing::ValuesIn(RulesRows
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// talvo-check never reads the window's settings: a check depends only on its command line.
+TEST(CheckAndSettings, TalvoCheckReadsNoSettings) {
+    RichTrees trees;
+    trees.logs.dir("config");
+    trees.logs.dir("config/talvo");
+    trees.logs.file("config/talvo/talvo.conf", "[Rules]\nIgnoreDirTimes=true\nExclude=*\n");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_CONFIG_HOME", trees.logs.path("config").c_str(), 1);
+    const CheckResult result = RunTalvoCheck(
+        {.args = {"-q", "--log", trees.logs.path("check.log"), "--error-log",
+                  trees.logs.path("check.err"), trees.left.root(), trees.right.root()}});
+    old ? setenv("XDG_CONFIG_HOME", kept.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(result.problem, "");
+    const std::string log = trees.logs.read("check.log");
+    EXPECT_NE(log.find("  N  ./docs/deep/\r\n"), std::string::npos) << log; // a folder's time
+    EXPECT_NE(log.find("!    ./gone/\r\n"), std::string::npos) << log;      // nothing excluded
+}
+
+} // namespace
