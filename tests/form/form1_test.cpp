@@ -209,7 +209,7 @@ TEST(Form1Settings, SettingsThatCannotBeWritten) {
     w.Open();
     w.ChooseRules([](RulesFields& f) { f.extra = true; });
     EXPECT_TRUE(w.form->Rules().extra);
-    EXPECT_TRUE(w.Status().note.starts_with("Settings not kept: " + w.settings + ": "))
+    EXPECT_TRUE(AsWritten(w.Status().note).starts_with("Settings not kept: " + w.settings + ": "))
         << w.Status().note;
     EXPECT_TRUE(w.controls.boxes.empty());
 }
@@ -298,10 +298,13 @@ TEST(Form1Menu, OpenTheLogs) {
     Window w;
     w.form->OpenResultLogClick(); // no run has written it
     EXPECT_TRUE(w.controls.opened.empty());
-    EXPECT_EQ(w.Status().note, w.c.logs.path("talvo.log") + ": no such file yet; a run writes it");
+    EXPECT_EQ(AsWritten(w.Status().note),
+              w.c.logs.path("talvo.log") + ": no such file yet; a run writes it");
     w.Run();
     w.form->OpenResultLogClick();
     w.form->OpenErrorLogClick();
+    for (std::string& path : w.controls.opened)
+        path = AsWritten(path);
     EXPECT_EQ(w.controls.opened,
               (std::vector<std::string>{w.c.logs.path("talvo.log"), w.c.logs.path("talvo.err")}));
     EXPECT_EQ(w.Status().note, "");
@@ -313,7 +316,7 @@ TEST(Form1Menu, OpenTheLogs) {
     EXPECT_EQ(w.Status().note, "The Error Log File box names no file");
     w.controls.edits[4] = w.c.logs.root();
     w.form->OpenErrorLogClick();
-    EXPECT_EQ(w.Status().note, w.c.logs.root() + ": a folder, not a log");
+    EXPECT_EQ(AsWritten(w.Status().note), w.c.logs.root() + ": a folder, not a log");
     EXPECT_EQ(w.controls.opened.size(), 3u);
 }
 
