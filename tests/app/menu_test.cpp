@@ -223,7 +223,8 @@ private slots:
         QtMainWindow& w = *shown_->window;
         TempTree left, right, logs;
         for (int i = 0; i < 12; ++i) {
-            const std::string name = "f" + std::to_string(i);
+            std::string name = "f";
+            name += std::to_string(i);
             left.file(name, "same", TempTree::DefaultTime + 3600);
             right.file(name, "same");
         }
