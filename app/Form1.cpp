@@ -39,7 +39,7 @@ void TForm1::DriveChange(Side side) {
     try {
         controls_.MoveListToChosenDrive(side);
     } catch (const IOError& e) {
-        ShowError(e.what());
+        controls_.ShowErrorBox(e.what());
     }
 }
 
@@ -61,14 +61,21 @@ void TForm1::StartCompare(CompareMode mode) {
         .rightDir = controls_.ListDirectory(Side::Right),
         .logName = controls_.EditText(1),
         .errName = controls_.EditText(4),
+        .rules = rules_,
     };
     try {
         runs_.StartRun(request, [this](TThread& sender) { threadDone(sender); });
     } catch (const std::exception& e) {
         controls_.SetBusyPointer(false); // normal again before the box shows
-        ShowError(e.what());
+        status_.run = NotStartedText(e.what());
+        ShowStatus();
+        controls_.ShowErrorBox(e.what());
         return;
     }
+    runStart_ = std::chrono::steady_clock::now();
+    runFailure_.reset();
+    status_.run = RunningText(mode == CompareMode::Quick);
+    ShowNote("");
     // STOP takes the focus before the button that had it is disabled, which would hand it on to
     // the next control in the tab order, the Log File box: a key typed then would rename the log.
     controls_.FocusButton(StopButton);
@@ -90,6 +97,7 @@ void TForm1::threadDone(TThread&) {
     ApplyPublished(); // the run's last values, exactly
     controls_.EnableCompareButtons(true);
     controls_.SetLogBoxesReadOnly(false);
+    ShowRunEnd();
     // Back to the button that started the run, unless the user has moved on from STOP.
     if (controls_.ButtonFocused(StopButton))
         controls_.FocusButton(CompareButton(RunState.QuickMode));
@@ -106,4 +114,6 @@ void TForm1::DirectoryListBox2Change() {
 void TForm1::FormClose() {
     runs_.EndWithWindow();
     controls_.StopRefresh();
+    if (keepLogNames_)
+        SaveSettings();
 }

@@ -5,10 +5,14 @@
 // builds the controls, implements Form1Controls over them and forwards its events here.
 
 #include "app/Published.h"
+#include "app/RulesDialog.h"
+#include "app/StatusLine.h"
 #include "engine/Run.h"
 #include "platform/thread.h"
 #include "report/ReportWindow.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 // The left list and drive box ("compare") or the right ones ("compare with").
@@ -54,6 +58,20 @@ public:
     virtual void StopRefresh() = 0;
     // The standard error box, modal.
     virtual void ShowErrorBox(const std::string& description) = 0;
+
+    // The status line below the form.
+    virtual void ShowStatus(const StatusLine& status) = 0;
+    // The Comparison Rules dialog, modal, showing fields. True when the user chose OK, with the
+    // fields as the user left them, which CheckRules then takes without an error; false for
+    // Cancel, with the fields as they were.
+    virtual bool ShowRulesDialog(RulesFields& fields) = 0;
+    // Opens the file at path (a full path) in the desktop's program for its kind. "" once that
+    // has started, else why it could not.
+    virtual std::string OpenDocument(const std::string& path) = 0;
+    // A message box, modal, titled caption, with text as it stands.
+    virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
+    // Closes the window as its close button does.
+    virtual void CloseWindow() = 0;
 };
 
 class TForm1 : public ReportWindow {
@@ -75,8 +93,31 @@ public:
     // The user moved a directory list: its drive box follows.
     void DirectoryListBox1Change();
     void DirectoryListBox2Change();
-    // The window closes: what that does to a run under way is the run owner's.
+    // The window closes: what that does to a run under way is the run owner's. Kept log names
+    // are kept as the boxes hold them now.
     void FormClose();
+
+    // The menu's handlers (app/Form1Menu.h); window thread.
+    void OpenResultLogClick();
+    void OpenErrorLogClick();
+    void ExitClick();
+    // OK applies the rules to the next run, never to one under way, and keeps them.
+    void ComparisonRulesClick();
+    void KeepLogNamesClick();
+    void UsingTalvoClick();
+    void AboutTalvoClick();
+    // Whether the two log names are kept between starts of the program.
+    bool KeepLogNames() const { return keepLogNames_; }
+
+    // Reads the settings kept at path and shows them: the rules, the log names if they are
+    // kept, and in the status line a note on what could not be read. From then on every change
+    // is written there. "" keeps no settings. A window never given a place keeps none and
+    // starts with exact rules, as a test or a benchmark needs.
+    void KeepSettingsIn(const std::string& path);
+    // The rules the next run compares with.
+    const CompareRules& Rules() const { return rules_; }
+    // What the status line shows.
+    const StatusLine& Status() const { return status_; }
 
     // Shows the newest published set; window thread, at each refresh of the screen.
     void ApplyPublished();
@@ -95,7 +136,18 @@ public:
 
 private:
     void StartCompare(CompareMode mode);
+    // The status line's run and note once the run has ended, as it ended.
+    void ShowRunEnd();
     void DriveChange(Side side);
+    // The Log File box (1) or the Error Log File box (4): opens the file it names.
+    void OpenLog(int box);
+    // Writes the settings where they are kept, if anywhere; a failure is a note, not a box.
+    void SaveSettings();
+    // The status line as it now stands, with the rules in force; with a new note, and what it
+    // is about.
+    enum class NoteOn { Settings, Other };
+    void ShowStatus();
+    void ShowNote(const std::string& note, NoteOn on = NoteOn::Other);
     void ShowCounterValues(const CounterValues& values, bool ioError);
     void ShowCurrentFile(const std::string& name);
     // Moves a list for the display; a directory gone since the worker checked it leaves the list
@@ -105,6 +157,13 @@ private:
     Form1Controls& controls_;
     WindowThread& windowThread_;
     PublishedDisplay published_;
+    CompareRules rules_;        // for the next run
+    bool keepLogNames_ = false; // the log names are kept between starts
+    std::string settingsPath_;  // where the settings are kept; "" for nowhere
+    StatusLine status_;
+    NoteOn noteOn_ = NoteOn::Other; // what the status line's note is about
+    std::chrono::steady_clock::time_point runStart_;
+    std::optional<std::string> runFailure_; // the description of what ended the run
     RunOwner runs_; // last: a worker still going ends before the rest of the window
 };
 

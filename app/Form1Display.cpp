@@ -79,6 +79,9 @@ void TForm1::MoveLeftList(const std::string& dir) {
 }
 
 void TForm1::ShowError(const std::string& description) {
+    // Only the worker reports here: what it reports during a run is what ended that run.
+    if (runs_.Active())
+        runFailure_ = description;
     controls_.ShowErrorBox(description);
 }
 

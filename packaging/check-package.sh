@@ -60,6 +60,8 @@ expect_file "$root/usr/bin/talvo-check"
 [[ -x "$root/usr/bin/talvo-check" ]] || fail "/usr/bin/talvo-check is not executable"
 expect_file "$share/man/man1/talvo-check.1"
 expect_file "$share/applications/talvo.desktop"
+expect_file "$share/doc/talvo/README.md" # what Help > Using TALVO opens
+expect_file "$share/doc/talvo/docs/window.png"
 expect_file "$share/metainfo/io.github.talvo.Talvo.metainfo.xml"
 expect_file "$share/icons/hicolor/scalable/apps/talvo.svg"
 for size in 16 32 48 64 128 256; do

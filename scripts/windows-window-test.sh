@@ -7,8 +7,13 @@
 # walk over name-ordered listings writes them, as Wine lists a directory in name order. A left
 # file that no comparison can open is a FIFO for Linux and, for Windows, a file that another
 # program (the tests' lock holder) holds open without sharing. Keeps a screenshot of the window
-# after the run. Then the installer: run silently, the installed
-# program started and closed, the uninstaller run, nothing left behind.
+# after the run. Then the menus and the rules dialog from the keyboard alone (xdotool keys): the
+# settings kept in %APPDATA%\TALVO\talvo.ini, each preset and settings written by hand giving
+# the logs talvo-check.exe writes with the same rules, a damaged file giving the defaults and a
+# note, the portable program keeping its settings in the talvo.ini beside it; what the status
+# line says is read by talvo-status-text.exe. Keeps a screenshot of the dialog beside the
+# window's (rules-windows.png). Then the installer: run silently, the installed program started
+# and closed, the uninstaller run, nothing left behind, the settings' folder neither.
 #
 #   scripts/windows-window-test.sh BUILD_WINDOWS LINUX_TALVO_BENCH SCREENSHOT.png
 #
@@ -100,13 +105,41 @@ DESKTOP="$USER_DIR/Desktop"
 mkdir -p "$DESKTOP"
 rm -f "$DESKTOP/talvo.log" "$DESKTOP/talvo.err"
 
-# start_window EXE: starts the program in WORK (the lists start there) and sets WID.
+# start_window EXE: starts the program in WORK (the lists start there) and sets WID, and TOP, how
+# far below the top of the X window the form's client area begins: the menu bar is in the frame
+# (Wine draws it, and no title bar without a window manager). The form's grey begins there.
 start_window() {
     (cd "$WORK" && exec "$WINE_RUN" "$1") >"$WORK/wine.out" 2>&1 &
     WINE_PID=$!
     WID="$(timeout 60 xdotool search --sync --limit 1 --name '^TALVO Ver 2\.0a$' || true)"
     [[ -n "$WID" ]] || fail "the window did not show: $(cat "$WORK/wine.out")"
     sleep 1
+    TOP="$(import -window "$WID" png:- | convert - -crop 1x80+3+0 +repage txt:- |
+        awk -F'[,:]' '/#808080/ { print $2; exit }')"
+    [[ -n "$TOP" && "$TOP" -ge 10 ]] || fail "no menu bar above the form (its grey begins at '${TOP}')"
+}
+# keys KEY...: typed to the window that has the focus, as a person types them.
+keys() {
+    xdotool key --delay 150 "$@"
+    sleep 0.5
+}
+# focus_window ID: gives the window the keyboard, as a click on it does.
+focus_window() { xdotool windowfocus --sync "$1" 2>/dev/null || true; sleep 0.3; }
+# wait_window NAME: the id of the window of that name once it shows; fails after a while.
+wait_window() {
+    local id
+    id="$(timeout 30 xdotool search --sync --limit 1 --name "$1" || true)"
+    [[ -n "$id" ]] || fail "no window '$1' showed"
+    echo "$id"
+}
+# status: what the status line says, "1400 0: ..." a part (talvo-status-text.exe).
+status() { "$WINE_RUN" "$WINBUILD/tests/talvo-status-text.exe" | tr -d '\r'; }
+# expect_status PART TEXT: the part ("1400 0" how the run ended, "1400 1" the rules, "1401 0" the
+# note) says TEXT, a regular expression of grep -E.
+expect_status() {
+    local line
+    line="$(status | grep "^$1: " || true)"
+    grep -Eq "^$1: $2\$" <<<"$line" || fail "the status line's $1 says '${line#*: }', not '$2'"
 }
 # close_window: Alt+F4 as the user closes it; the program must end.
 close_window() {
@@ -117,13 +150,25 @@ close_window() {
     done
     fail "the program did not end when its window closed"
 }
-# click X Y [N]: N clicks at a point of the client area (no window manager: no frame around it).
+# click X Y [N]: N clicks at a point of the form's client area.
 click() {
-    xdotool mousemove --window "$WID" "$1" "$2" sleep 0.2 click --repeat "${3:-1}" --delay 80 1
+    xdotool mousemove --window "$WID" "$1" "$(($2 + TOP))" sleep 0.2 click --repeat "${3:-1}" --delay 80 1
     sleep 0.5
 }
 
+APPDATA_DIR="$USER_DIR/AppData/Roaming"
+SETTINGS="$APPDATA_DIR/TALVO/talvo.ini"
+SETTINGS_SHOWN='C:\\users\\'"$(whoami)"'\\AppData\\Roaming\\TALVO\\talvo\.ini'
+rm -rf "$APPDATA_DIR/TALVO"
 start_window "$WINBUILD/app/talvo.exe"
+# The form's client area is 632 by 453 as it always was: its grey from TOP down to the status
+# line, which begins right below it.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+[[ "$WIDTH" == 632 ]] || fail "the window is $WIDTH wide, not the form's 632"
+edge="$(import -window "$WID" png:- | convert - -crop 1x2+3+$((TOP + 452)) +repage txt:- | grep -c '#808080' || true)"
+[[ "$edge" == 1 ]] || fail "the form's grey does not end 453 pixels below its top"
+expect_status "1400 1" "Rules: exact"
+expect_status "1401 0" "Settings: $SETTINGS_SHOWN does not exist yet: the defaults are used"
 # Both lists start on WORK: FULL COMPARE before two folders are chosen is refused in the error
 # box (titled as the window), and no log is touched.
 click 488 432
@@ -141,6 +186,7 @@ for _ in $(seq 50); do
 done
 [[ ! -e "$DESKTOP/talvo.log" && ! -e "$DESKTOP/talvo.err" ]] ||
     fail "a start over one folder twice touched the logs"
+expect_status "1400 0" "Not started: Z:.* the two trees are the same folder"
 # Each list shows Z:\, the folders down to WORK, then WORK's subfolders sorted: L, then R, at
 # 16 pixels an item, from 8 pixels below the list's top.
 levels=$(($(tr -cd / <<<"$WORK" | wc -c) + 1)) # Z:\ and each folder down to WORK
@@ -153,10 +199,12 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 sleep 1
+expect_status "1400 0" "Completed in [0-9.]+ s: [0-9]+ differences, 1 error"
 geometry="$(xdotool getwindowgeometry --shell "$WID")"
 eval "$geometry"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$SHOT"
 close_window
+[[ ! -e "$APPDATA_DIR/TALVO" ]] || fail "a start that changed no setting kept some"
 
 hold - "$L/locked.db"
 eval "exec ${HOLDER[1]}>&-" # its input ends: the holder ends, before the installer waits for Wine
@@ -193,6 +241,158 @@ fi
 echo "Window under Wine: $(wc -l <"$DESKTOP/talvo.log") result lines and" \
     "$(wc -l <"$DESKTOP/talvo.err") error line, as on Linux; screenshot $SHOT"
 
+# ---- the menus, the rules dialog and the settings, from the keyboard alone ----
+RULES_SHOT="$(dirname "$SHOT")/rules-windows.png"
+mkdir -p "$WORK/rows"
+# choose MENU ITEM: Alt and the menu's access key, then the item's, with the window active: a
+# click on the form's grey between its boxes makes it so, also after another program has gone.
+choose() {
+    click 300 190
+    keys "alt+$1"
+    keys "$2"
+}
+# rules_dialog KEY...: opens Options > Comparison Rules, types the keys in the dialog; Return
+# among them is OK.
+rules_dialog() {
+    choose o c
+    DIALOG="$(wait_window '^Comparison Rules$')"
+    focus_window "$DIALOG"
+    keys "$@"
+}
+# compare_l_r: both lists moved to L and R by double-clicks, FULL COMPARE, its end awaited.
+compare_l_r() {
+    click 60 "$(item_y "$levels")" 2
+    click 400 "$(item_y $((levels + 1)))" 2
+    rm -f "$DESKTOP/talvo.log" "$DESKTOP/talvo.err"
+    click 488 432
+    for _ in $(seq 100); do
+        status | grep -q "^1400 0: Completed" && return 0
+        sleep 0.2
+    done
+    fail "the run did not complete: $(status)"
+}
+
+start_window "$WINBUILD/app/talvo.exe"
+# Alt+O, C: the dialog. The USB stick preset, a pattern typed and added with Enter, Enter for OK.
+rules_dialog alt+u
+eval "$(xdotool getwindowgeometry --shell "$DIALOG")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$RULES_SHOT"
+keys alt+x
+xdotool type --delay 100 '*.tmp'
+keys Return Return
+for _ in $(seq 50); do
+    xdotool search --name '^Comparison Rules$' >/dev/null 2>&1 || break
+    sleep 0.2
+done
+expect_status "1400 1" "Rules: times within 2 s, folder times ignored, 1 exclusion"
+expect_status "1401 0" ""
+printf '[Rules]\r\nTimeTolerance=2\r\nTimeShift=\r\nContentsOnly=false\r\nIgnoreDirTimes=true\r\nExclude=*.tmp\r\nExtra=false\r\nIgnoreCase=false\r\nNormalizeNames=false\r\n\r\n[Logs]\r\nKeepNames=false\r\n' >"$WORK/usb.ini"
+cmp -s "$SETTINGS" "$WORK/usb.ini" || {
+    diff "$WORK/usb.ini" "$SETTINGS" | cat -A >&2
+    fail "the settings kept are not the rules chosen"
+}
+# Options > Keep Log Names: the names are kept when the window closes.
+choose o k
+grep -q $'^KeepNames=true\r$' "$SETTINGS" || fail "Keep Log Names was not kept"
+# Help > About TALVO: its box, closed with Enter.
+choose h a
+focus_window "$(wait_window '^About TALVO$')"
+keys Return
+# File > Open Error Log once a run has written it: Notepad, where .err has no program.
+compare_l_r
+choose f e
+wait_window 'talvo\.err - Notepad' >/dev/null
+"$WINE_RUN" taskkill /f /im notepad.exe >/dev/null 2>&1 || true
+for _ in $(seq 50); do
+    xdotool search --name 'Notepad' >/dev/null 2>&1 || break
+    sleep 0.2
+done
+# File > Exit ends the program, and the log names are kept.
+choose f x
+for _ in $(seq 50); do
+    kill -0 "$WINE_PID" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$WINE_PID" 2>/dev/null && fail "File > Exit did not end the program"
+grep -q "^ResultLog=C:\\\\users\\\\$(whoami)\\\\Desktop\\\\talvo.log"$'\r$' "$SETTINGS" ||
+    fail "the log names were not kept: $(cat "$SETTINGS")"
+echo "Menus and dialog under Wine: every item from the keyboard, the rules and log names kept in $SETTINGS"
+
+# Each preset, and settings written by hand, in the window and in talvo-check.exe: the same logs.
+# row NAME SETUP RULES_SHOWN WHY_NOT_YET CHECK_OPTION...: SETUP is "preset KEY" or "file TEXT";
+# a row whose rules the engine does not apply yet shows its rules and is not compared.
+row() {
+    local name="$1" setup="$2" shown="$3" why="$4"
+    shift 4
+    rm -rf "$APPDATA_DIR/TALVO"
+    if [[ "$setup" == file* ]]; then
+        mkdir -p "$APPDATA_DIR/TALVO"
+        printf '%b' "${setup#file }" >"$SETTINGS"
+    fi
+    start_window "$WINBUILD/app/talvo.exe"
+    [[ "$setup" == preset* ]] && rules_dialog "alt+${setup#preset }" Return
+    expect_status "1400 1" "$shown"
+    compare_l_r
+    close_window
+    cp "$DESKTOP/talvo.log" "$WORK/rows/$name.window.log"
+    cp "$DESKTOP/talvo.err" "$WORK/rows/$name.window.err"
+    if [[ -n "$why" ]]; then
+        echo "SKIPPED: $name: $why"
+        return 0
+    fi
+    "$WINE_RUN" "$WINBUILD/cli/talvo-check.exe" -q "$@" --log "$(windows_path "$WORK/rows/$name.check.log")" \
+        --error-log "$(windows_path "$WORK/rows/$name.check.err")" "$(windows_path "$L")" \
+        "$(windows_path "$R")" >/dev/null 2>&1 || true
+    for log in log err; do
+        cmp -s "$WORK/rows/$name.window.$log" "$WORK/rows/$name.check.$log" || {
+            diff "$WORK/rows/$name.check.$log" "$WORK/rows/$name.window.$log" | cat -A >&2
+            fail "$name: the window's $log differs from talvo-check.exe's (- check, + window)"
+        }
+    done
+    echo "$name: the window's logs are talvo-check.exe's with ${*:-no option}"
+}
+TIME_RULES="time tolerance and shifts not applied by the engine yet"
+row exact "preset t" "Rules: exact" ""
+row usb-stick "preset u" "Rules: times within 2 s, folder times ignored" "$TIME_RULES" \
+    --time-tolerance 2 --ignore-dir-times
+row time-zone "preset z" "Rules: times within 2 s, shifts of 1 h and 2 h, folder times ignored" \
+    "$TIME_RULES" --time-tolerance 2 --time-shift 1,2 --ignore-dir-times
+row folder-times-by-hand 'file ; by hand\r\n[rules]\r\nignoredirtimes = yes\r\n' \
+    "Rules: folder times ignored" "" --ignore-dir-times
+row every-rule-by-hand 'file [Rules]\r\nTimeTolerance=2\r\nTimeShift=1\r\nContentsOnly=true\r\nIgnoreDirTimes=true\r\nExclude=*.odt\r\nExtra=true\r\nIgnoreCase=true\r\nNormalizeNames=true\r\n' \
+    "Rules: times within 2 s, shifts of 1 h, contents only, folder times ignored, 1 exclusion, extra entries reported, letter case ignored, names normalized" \
+    "contents only, exclusions, extra entries, case and normal form not applied by the engine yet" \
+    --time-tolerance 2 --time-shift 1 --contents-only --ignore-dir-times --exclude '*.odt' \
+    --extra --ignore-case --normalize-names
+cmp -s "$WORK/rows/exact.window.log" "$WORK/rows/folder-times-by-hand.window.log" &&
+    fail "folder times ignored or not, the window wrote the same log"
+
+# A damaged file: the defaults and a note, no box, and the file left as it was.
+printf '[Rules]\r\nTimeTolerance=2\r\n\001\002 garbage\r\n' >"$SETTINGS"
+cp "$SETTINGS" "$WORK/damaged.ini"
+start_window "$WINBUILD/app/talvo.exe"
+expect_status "1400 1" "Rules: exact"
+expect_status "1401 0" "Settings: $SETTINGS_SHOWN, line 3, is not a setting such as Key=value: the defaults are used"
+xdotool search --name '^TALVO Ver 2\.0a$' | grep -vxq "$WID" && fail "a damaged settings file showed a box"
+close_window
+cmp -s "$SETTINGS" "$WORK/damaged.ini" || fail "the damaged settings file was changed"
+echo "A damaged settings file: the defaults, the note in the status line, no box"
+
+# The portable program, as the zip unpacks it: its settings in the talvo.ini beside it, none in
+# %APPDATA%.
+rm -rf "$APPDATA_DIR/TALVO" "$WORK/portable"
+mkdir -p "$WORK/portable"
+unzip -q "$(ls "$WINBUILD"/talvo-*-windows-x64.zip)" -d "$WORK/portable"
+start_window "$WORK/portable/TALVO/talvo.exe"
+expect_status "1401 0" ""
+rules_dialog alt+u Return
+sleep 1
+close_window
+grep -q $'^TimeTolerance=2\r$' "$WORK/portable/TALVO/talvo.ini" ||
+    fail "the portable program did not keep its settings beside it"
+[[ ! -e "$APPDATA_DIR/TALVO" ]] || fail "the portable program left settings in $APPDATA_DIR/TALVO"
+echo "The portable program keeps its settings in the talvo.ini beside it"
+
 # ---- the installer ----
 SETUP="$(ls "$WINBUILD"/talvo-*-setup.exe)"
 INSTDIR="$USER_DIR/AppData/Local/Programs/TALVO"
@@ -202,10 +402,13 @@ wineserver -w
 [[ -f "$INSTDIR/talvo.exe" && -f "$INSTDIR/uninstall.exe" ]] || fail "nothing installed in $INSTDIR"
 [[ -f "$LINK" ]] || fail "no Start menu entry"
 start_window "$INSTDIR/talvo.exe"
+rules_dialog alt+z Return
 close_window
+[[ -f "$SETTINGS" ]] || fail "the installed program kept no settings in $SETTINGS"
 # _?= runs the uninstaller in place and waits for it.
 "$WINE_RUN" "$INSTDIR/uninstall.exe" /S "_?=$(echo 'C:\users\'"$(whoami)"'\AppData\Local\Programs\TALVO')"
 wineserver -w
 rm -f "$INSTDIR/uninstall.exe" && rmdir "$INSTDIR" 2>/dev/null || true
 [[ ! -e "$INSTDIR/talvo.exe" && ! -e "$LINK" ]] || fail "the uninstaller left the program behind"
-echo "Installer under Wine: installed per user with its Start menu entry, started, uninstalled"
+[[ ! -e "$APPDATA_DIR/TALVO" ]] || fail "the uninstaller left the settings in $APPDATA_DIR/TALVO"
+echo "Installer under Wine: installed per user with its Start menu entry, started, uninstalled with its settings"

@@ -1,14 +1,18 @@
 #include "app/qt/QtForm1.h"
 
+#include "app/qt/QtRulesDialog.h"
 #include "platform/IOError.h"
 #include "platform/widgets/ErrorBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFile>
+#include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QUrl>
 #include <filesystem>
 
 namespace {
@@ -87,10 +91,12 @@ void QtForm1::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
+    // The window the form is in, with its menu bar and status line when it has them.
+    QWidget* shown = window();
+    if (const QScreen* screen = shown->screen()) {
+        QRect frame = shown->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        shown->move(frame.topLeft());
     }
     DirectoryListBox1->setFocus(Qt::OtherFocusReason);
 }
@@ -199,4 +205,33 @@ void QtForm1::StopRefresh() {
 
 void QtForm1::ShowErrorBox(const std::string& description) {
     ::ShowErrorBox(this, description);
+}
+
+void QtForm1::ShowStatus(const StatusLine&) {
+    emit StatusChanged();
+}
+
+bool QtForm1::ShowRulesDialog(RulesFields& fields) {
+    QtRulesDialog dialog(fields, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fields = dialog.Fields();
+    return true;
+}
+
+std::string QtForm1::OpenDocument(const std::string& path) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(Shown(path))))
+        return "";
+    return path + ": the desktop has no program to open it";
+}
+
+void QtForm1::ShowMessageBox(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, Shown(caption), QString(), QMessageBox::Ok, window());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.exec();
+}
+
+void QtForm1::CloseWindow() {
+    window()->close();
 }

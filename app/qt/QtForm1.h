@@ -14,9 +14,15 @@
 #include <QWidget>
 #include <array>
 
-// The program's window on Qt: the controls at their places, drawn by Qt and forwarding their
-// events to the window's handlers (Form). The controls are public, as the form's own fields, so
-// that a test or a benchmark can drive it the way a user does.
+// The caption of the form's window, and its border: fixed in size, a system menu, minimise and
+// close, no maximise.
+void SetFormWindowLook(QWidget* window);
+
+// The program's form on Qt: the controls at their places, drawn by Qt and forwarding their
+// events to the window's handlers (Form). The program shows it inside QtMainWindow, below the
+// menu bar and above the status line; without a parent it is a window of its own, with neither,
+// as tests and benchmarks of the form use it. The controls are public, as the form's own
+// fields, so that a test or a benchmark can drive it the way a user does.
 class QtForm1 : public QWidget, public Form1Controls {
     Q_OBJECT
 public:
@@ -93,6 +99,15 @@ public:
     void StartRefresh() override;
     void StopRefresh() override;
     void ShowErrorBox(const std::string& description) override;
+    void ShowStatus(const StatusLine& status) override;
+    bool ShowRulesDialog(RulesFields& fields) override;
+    std::string OpenDocument(const std::string& path) override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void CloseWindow() override;
+
+signals:
+    // The status line has changed: Form().Status() holds it.
+    void StatusChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

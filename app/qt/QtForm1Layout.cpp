@@ -171,12 +171,17 @@ void SetHints(QtForm1& f) {
 
 } // namespace
 
+void SetFormWindowLook(QWidget* window) {
+    window->setWindowTitle(form::Caption);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void QtForm1::CreateControls() {
     setObjectName("Form1");
-    setWindowTitle(form::Caption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    if (parentWidget() == nullptr) // a window of its own; else its window has the caption
+        SetFormWindowLook(this);
     setFixedSize(form::ClientWidth, form::ClientHeight);
     setFont(Face(form::TextPixels, false));
     SetTextColour(this, QPalette::Window, ColourOf(form::Background));

@@ -1,4 +1,5 @@
-#include "app/qt/QtForm1.h"
+#include "app/qt/QtMainWindow.h"
+#include "platform/places.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,8 +10,8 @@ int main(int argc, char* argv[]) {
     // icon from the desktop's theme when installed, else the copy built into the program.
     QGuiApplication::setDesktopFileName("talvo");
     QApplication::setWindowIcon(QIcon::fromTheme("talvo", QIcon(":/talvo-256.png")));
-    QtForm1 window;
-    Form1 = &window.Form();
+    QtMainWindow window(SettingsPath());
+    Form1 = &window.Form1->Form();
     window.show();
     const int status = app.exec();
     Form1 = nullptr;

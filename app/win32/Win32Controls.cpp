@@ -106,14 +106,14 @@ ShellIcons::~ShellIcons() {
             DestroyIcon(icon);
 }
 
-RECT WindowRectAround(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
+RECT WindowRectAround(RECT client, DWORD style, DWORD exStyle, UINT dpi, bool menu) {
     using AdjustCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
     static const auto call = reinterpret_cast<AdjustCall>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
     if (call != nullptr)
-        call(&client, style, FALSE, exStyle, dpi);
+        call(&client, style, menu, exStyle, dpi);
     else
-        AdjustWindowRectEx(&client, style, FALSE, exStyle);
+        AdjustWindowRectEx(&client, style, menu, exStyle);
     return client;
 }
 

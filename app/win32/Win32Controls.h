@@ -16,8 +16,9 @@ inline int Scaled(int pixels, UINT dpi) {
     return MulDiv(pixels, static_cast<int>(dpi), 96);
 }
 
-// The window rectangle around a client area of that size, for the window's styles at dpi.
-RECT WindowRectAround(RECT client, DWORD style, DWORD exStyle, UINT dpi);
+// The window rectangle around a client area of that size, for the window's styles at dpi, with a
+// menu bar of one line in the frame or none.
+RECT WindowRectAround(RECT client, DWORD style, DWORD exStyle, UINT dpi, bool menu);
 
 // The shell's small icons the lists and drive boxes draw, loaded once.
 struct ShellIcons {

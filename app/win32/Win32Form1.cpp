@@ -72,7 +72,7 @@ const std::wstring& Caption() {
 
 } // namespace
 
-Win32Form1::Win32Form1() : form_(*this, windowThread_) {
+Win32Form1::Win32Form1(const std::string& settingsPath) : form_(*this, windowThread_) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &Win32Form1::WindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -86,17 +86,20 @@ Win32Form1::Win32Form1() : form_(*this, windowThread_) {
     // A single border of fixed size, the system menu and minimise; no maximise.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     CreateWindowExW(0, FormClass, Caption().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    form::ClientWidth, form::ClientHeight, nullptr, nullptr, wc.hInstance, this);
+                    form::ClientWidth, form::ClientHeight, nullptr, CreateMenuBar(), wc.hInstance,
+                    this);
     CreateControls();
+    CreateStatusLine();
     Layout(WindowDpi(hwnd_));
     CreateHints();
     SetInitialContents();
+    form_.KeepSettingsIn(settingsPath);
 }
 
 Win32Form1::~Win32Form1() {
     if (hwnd_ != nullptr)
         DestroyWindow(hwnd_);
-    for (HFONT font : {windowFont_, labelFont_, compareFont_, stopFont_})
+    for (HFONT font : {windowFont_, labelFont_, compareFont_, stopFont_, statusFont_})
         DeleteObject(font);
     DeleteObject(background_);
 }
@@ -155,7 +158,12 @@ LRESULT CALLBACK Win32Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 LRESULT Win32Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0 && MenuCommand(LOWORD(wParam)))
+            return 0;
         Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_INITMENUPOPUP:
+        MarkMenu(reinterpret_cast<HMENU>(wParam));
         return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -175,9 +183,8 @@ LRESULT Win32Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(
             StaticColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(hwnd_, &client);
+    case WM_ERASEBKGND: { // the form's grey; the status line draws itself below it
+        RECT client = {0, 0, Scaled(form::ClientWidth, dpi_), Scaled(form::ClientHeight, dpi_)};
         FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
         return 1;
     }

@@ -11,10 +11,13 @@
 #include <string>
 
 // The program's window on Win32: the standard controls at their places, scaled to the monitor's
-// dots per inch, forwarding their events to the window's handlers (Form).
+// dots per inch, forwarding their events to the window's handlers (Form); the menu bar from the
+// menu's table in the window's frame, so that the form's client area is as it always was; the
+// status line below the form, the window taller by its height.
 class Win32Form1 : public Form1Controls {
 public:
-    Win32Form1();
+    // Keeps the window's settings at settingsPath ("" for none).
+    explicit Win32Form1(const std::string& settingsPath);
     // Stops a run that is still going and waits until its worker has gone.
     ~Win32Form1() override;
     Win32Form1(const Win32Form1&) = delete;
@@ -47,6 +50,11 @@ public:
     void StartRefresh() override;
     void StopRefresh() override;
     void ShowErrorBox(const std::string& description) override;
+    void ShowStatus(const StatusLine& status) override;
+    bool ShowRulesDialog(RulesFields& fields) override;
+    std::string OpenDocument(const std::string& path) override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void CloseWindow() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +66,15 @@ private:
     void Layout(UINT dpi);
     void MakeFonts(UINT dpi);
     void Command(int id, int code, HWND control);
+    // The menu bar from the table, and an item chosen in it; the check marks as a menu opens.
+    HMENU CreateMenuBar();
+    bool MenuCommand(int id);
+    void MarkMenu(HMENU menu);
+    // The two lines of the status bar, and their place and font at dpi; the height of one.
+    void CreateStatusLine();
+    int PlaceStatusLine(UINT dpi);
+    // The line's parts: as much room for how the run ended as its text needs, within bounds.
+    void FitStatusParts(const std::string& run);
     void Clicked(int button); // 1, 2 or 3, as its handler
     void ListChosen(Side side);
     void DrawButton(const DRAWITEMSTRUCT& item);
@@ -77,7 +94,10 @@ private:
     std::array<HWND, 4> buttons_{}; // Button1 to Button3
     HWND checkBox_ = nullptr;
     HWND tooltip_ = nullptr;
-    HFONT windowFont_ = nullptr, labelFont_ = nullptr, compareFont_ = nullptr, stopFont_ = nullptr;
+    HWND statusRun_ = nullptr;  // how the last run ended | the rules in force
+    HWND statusNote_ = nullptr; // a note on the settings, or on the last run's lines
+    HFONT windowFont_ = nullptr, labelFont_ = nullptr, compareFont_ = nullptr, stopFont_ = nullptr,
+          statusFont_ = nullptr;
     HBRUSH background_ = nullptr;
     ShellIcons icons_;
     bool busy_ = false;

@@ -22,6 +22,8 @@ constexpr int CheckBoxId = 1330;
 
 // The scalable twin of "MS Sans Serif", whose own bitmaps do not scale with the screen.
 constexpr const wchar_t* FaceName = L"Microsoft Sans Serif";
+// The status line's text: the size of the system's own status and menu texts.
+constexpr int StatusTextPixels = 12;
 
 HFONT Face(int pixels, bool bold, UINT dpi) {
     return CreateFontW(-Scaled(pixels, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
@@ -102,10 +104,11 @@ void Win32Form1::CreateHints() {
 }
 
 void Win32Form1::MakeFonts(UINT dpi) {
-    for (HFONT font : {windowFont_, labelFont_, compareFont_, stopFont_})
+    for (HFONT font : {windowFont_, labelFont_, compareFont_, stopFont_, statusFont_})
         if (font != nullptr)
             DeleteObject(font);
     windowFont_ = Face(form::TextPixels, false, dpi);
+    statusFont_ = Face(StatusTextPixels, false, dpi);
     labelFont_ = Face(form::TextPixels, true, dpi);
     compareFont_ = Face(form::CompareCaptionPixels, true, dpi);
     stopFont_ = Face(form::StopCaptionPixels, true, dpi);
@@ -152,10 +155,14 @@ void Win32Form1::Layout(UINT dpi) {
     if (tooltip_ != nullptr)
         font(tooltip_, windowFont_);
 
+    // The form's client area as it always was, and the status line's two lines below it; the
+    // menu bar is in the frame.
+    const int statusLine = PlaceStatusLine(dpi);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-    RECT client = {0, 0, Scaled(form::ClientWidth, dpi), Scaled(form::ClientHeight, dpi)};
-    const RECT window = WindowRectAround(client, style, exStyle, dpi);
+    RECT client = {0, 0, Scaled(form::ClientWidth, dpi),
+                   Scaled(form::ClientHeight, dpi) + 2 * statusLine};
+    const RECT window = WindowRectAround(client, style, exStyle, dpi, GetMenu(hwnd_) != nullptr);
     SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, TRUE);

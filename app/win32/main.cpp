@@ -1,4 +1,5 @@
 #include "app/win32/Win32Form1.h"
+#include "platform/places.h"
 
 #include <windows.h>
 
@@ -22,13 +23,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     // A drive without a medium is an error to show in the window, not the system's own box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     BecomeAwareOfEachMonitor();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     int status = 0;
     {
-        Win32Form1 window;
+        Win32Form1 window(SettingsPath());
         Form1 = &window.Form();
         window.Show(showCommand);
         MSG msg;

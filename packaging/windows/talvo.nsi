@@ -1,6 +1,7 @@
 ; The Windows installer: for the current user only (no administrator rights), into
-; %LOCALAPPDATA%\Programs\TALVO, with a Start menu entry and an uninstaller.
-;   makensis -DVERSION=2.0 -DPROGRAM=path\talvo.exe -DCHECK=path\talvo-check.exe -DICON=talvo.ico -DOUTFILE=talvo-setup.exe talvo.nsi
+; %LOCALAPPDATA%\Programs\TALVO, with the guide (README.md), a Start menu entry and an
+; uninstaller, which also removes the settings the window kept in %APPDATA%\TALVO.
+;   makensis -DVERSION=2.0 -DPROGRAM=path\talvo.exe -DCHECK=path\talvo-check.exe -DGUIDE=README.md "-DCOPYRIGHT=Copyright 2026 TALVO developers" -DICON=talvo.ico -DOUTFILE=talvo-setup.exe talvo.nsi
 Unicode true
 ; 64-bit, as the program: Wine here runs 64-bit programs only.
 Target amd64-unicode
@@ -19,7 +20,7 @@ VIAddVersionKey "FileDescription" "TALVO installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "CompanyName" "TALVO developers"
-VIAddVersionKey "LegalCopyright" "TALVO developers"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TALVO"
 
@@ -33,6 +34,7 @@ Section "TALVO"
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"
     File "${CHECK}"
+    File "${GUIDE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\TALVO.lnk" "$INSTDIR\talvo.exe"
     WriteRegStr HKCU "Software\TALVO" "InstallDir" "$INSTDIR"
@@ -51,8 +53,11 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\TALVO.lnk"
     Delete "$INSTDIR\talvo.exe"
     Delete "$INSTDIR\talvo-check.exe"
+    Delete "$INSTDIR\README.md"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; The window's settings (platform/places.h): the roaming folder of the current user.
+    RMDir /r "$APPDATA\TALVO"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     DeleteRegKey HKCU "Software\TALVO"
 SectionEnd

@@ -23,17 +23,28 @@ bool CompletionCounter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-ShownForm::ShownForm() : form(std::make_unique<QtForm1>()) {
+ShownForm::ShownForm() : ShownForm("") {}
+
+ShownForm::ShownForm(const std::string& settingsPath)
+    : window(std::make_unique<QtMainWindow>(settingsPath.empty() ? settings.path("talvo.conf")
+                                                                 : settingsPath)),
+      form(window->Form1) {
     boxes = std::make_unique<ErrorBoxWatcher>();
     completions = std::make_unique<CompletionCounter>(form->Button1);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the window was not exposed");
+}
+
+bool ShownForm::Activate() {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window.get());
 }
 
 ShownForm::~ShownForm() {
     completions.reset();
-    form.reset();
+    form = nullptr;
+    window.reset();
 }
 
 BigTrees::BigTrees() {

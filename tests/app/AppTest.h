@@ -3,7 +3,7 @@
 // What the window tests share: a fresh window per test, a watcher that answers error boxes, a
 // count of completions, and byte-exact log comparison with a readable difference.
 
-#include "app/qt/QtForm1.h"
+#include "app/qt/QtMainWindow.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
@@ -24,11 +24,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// A window shown offscreen, as the program shows it, with a watcher and a counter attached.
+// The program's window shown offscreen, as the program shows it, with a watcher and a counter
+// attached. Its settings are kept in a folder of their own (none there at first), or at the path
+// given.
 struct ShownForm {
     ShownForm();
+    explicit ShownForm(const std::string& settingsPath);
     ~ShownForm();
-    std::unique_ptr<QtForm1> form;
+    // Makes the window the active one, as a click on it does, for keys typed to it; false when
+    // it did not become active.
+    bool Activate();
+    TempTree settings;
+    std::unique_ptr<QtMainWindow> window;
+    QtForm1* form = nullptr; // the form in the window
     std::unique_ptr<ErrorBoxWatcher> boxes;
     std::unique_ptr<CompletionCounter> completions;
 };

@@ -48,8 +48,7 @@ private slots:
     void init() {
         RunState.StopRequested = false;
         shown_ = std::make_unique<ShownForm>();
-        shown_->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shown_->form.get()));
+        QVERIFY(shown_->Activate());
     }
     void cleanup() { shown_.reset(); }
 

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <filesystem>
 
@@ -38,24 +40,35 @@ private slots:
     void init() { shown_ = std::make_unique<ShownForm>(); }
     void cleanup() { shown_.reset(); }
 
+    // The form is 632 by 453 as it always was; the window around it grows by the menu bar above
+    // it and the status line below, and no more.
     void window() {
         QtForm1& f = *shown_->form;
+        QtMainWindow& w = *shown_->window;
         QCOMPARE(f.objectName(), "Form1");
-        QCOMPARE(f.windowTitle(), "TALVO Ver 2.0a");
+        QCOMPARE(f.window(), &w);
+        QCOMPARE(w.windowTitle(), "TALVO Ver 2.0a");
         QCOMPARE(f.size(), QSize(632, 453));
         QCOMPARE(f.minimumSize(), QSize(632, 453));
         QCOMPARE(f.maximumSize(), QSize(632, 453));
-        QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
+        const int menu = w.menuBar()->height(), status = w.statusBar()->height();
+        QVERIFY(menu > 10 && status > 10);
+        QCOMPARE(f.geometry(), QRect(0, menu, 632, 453));
+        QCOMPARE(w.statusBar()->geometry(), QRect(0, menu + 453, 632, status));
+        QCOMPARE(w.size(), QSize(632, menu + 453 + status));
+        QCOMPARE(w.minimumSize(), w.size());
+        QCOMPARE(w.maximumSize(), w.size());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(f.palette().color(QPalette::Window), QColor(128, 128, 128));
         QVERIFY(f.autoFillBackground());
         QCOMPARE(f.font().pixelSize(), 10);
         QVERIFY(!f.font().bold());
         QCOMPARE(ActiveWindow, static_cast<ReportWindow*>(&f.Form()));
         QCOMPARE(f.focusWidget(), f.DirectoryListBox1);
-        const QRect screen = f.screen()->availableGeometry();
-        QVERIFY2((f.frameGeometry().center() - screen.center()).manhattanLength() <= 40,
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY2((w.frameGeometry().center() - screen.center()).manhattanLength() <= 40,
                  "the window is not centred on the screen");
     }
 

@@ -81,7 +81,7 @@ private slots:
         QVERIFY(!f.Button1->isEnabled());
         QVERIFY(f.Form().Runs().HoldsWorker());
         const auto start = std::chrono::steady_clock::now();
-        QVERIFY(f.close());
+        QVERIFY(shown.window->close());
         QVERIFY(RunState.StopRequested);
         QVERIFY2(!f.Form().Runs().HoldsWorker(), "the close left the worker behind");
         QVERIFY2(std::chrono::steady_clock::now() - start < 1000ms,

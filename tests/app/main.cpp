@@ -14,6 +14,8 @@ QObject* NewListsTest();
 QObject* NewLifetimeTest();
 QObject* NewLookTest();
 QObject* NewKeyboardTest();
+QObject* NewMenuTest();
+QObject* NewRulesTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -24,7 +26,8 @@ int main(int argc, char* argv[]) {
         QObject* (*make)();
     } classes[] = {{"LayoutTest", NewLayoutTest}, {"RunTest", NewRunTest},
                    {"ListsTest", NewListsTest},   {"LifetimeTest", NewLifetimeTest},
-                   {"LookTest", NewLookTest},     {"KeyboardTest", NewKeyboardTest}};
+                   {"LookTest", NewLookTest},     {"KeyboardTest", NewKeyboardTest},
+                   {"MenuTest", NewMenuTest},     {"RulesTest", NewRulesTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];
