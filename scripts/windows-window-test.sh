@@ -319,11 +319,10 @@ grep -q "^ResultLog=C:\\\\users\\\\$(whoami)\\\\Desktop\\\\talvo.log"$'\r$' "$SE
 echo "Menus and dialog under Wine: every item from the keyboard, the rules and log names kept in $SETTINGS"
 
 # Each preset, and settings written by hand, in the window and in talvo-check.exe: the same logs.
-# row NAME SETUP RULES_SHOWN WHY_NOT_YET CHECK_OPTION...: SETUP is "preset KEY" or "file TEXT";
-# a row whose rules the engine does not apply yet shows its rules and is not compared.
+# row NAME SETUP RULES_SHOWN CHECK_OPTION...: SETUP is "preset KEY" or "file TEXT".
 row() {
-    local name="$1" setup="$2" shown="$3" why="$4"
-    shift 4
+    local name="$1" setup="$2" shown="$3"
+    shift 3
     rm -rf "$APPDATA_DIR/TALVO"
     if [[ "$setup" == file* ]]; then
         mkdir -p "$APPDATA_DIR/TALVO"
@@ -336,10 +335,6 @@ row() {
     close_window
     cp "$DESKTOP/talvo.log" "$WORK/rows/$name.window.log"
     cp "$DESKTOP/talvo.err" "$WORK/rows/$name.window.err"
-    if [[ -n "$why" ]]; then
-        echo "SKIPPED: $name: $why"
-        return 0
-    fi
     "$WINE_RUN" "$WINBUILD/cli/talvo-check.exe" -q "$@" --log "$(windows_path "$WORK/rows/$name.check.log")" \
         --error-log "$(windows_path "$WORK/rows/$name.check.err")" "$(windows_path "$L")" \
         "$(windows_path "$R")" >/dev/null 2>&1 || true
@@ -351,17 +346,15 @@ row() {
     done
     echo "$name: the window's logs are talvo-check.exe's with ${*:-no option}"
 }
-TIME_RULES="time tolerance and shifts not applied by the engine yet"
-row exact "preset t" "Rules: exact" ""
-row usb-stick "preset u" "Rules: times within 2 s, folder times ignored" "$TIME_RULES" \
+row exact "preset t" "Rules: exact"
+row usb-stick "preset u" "Rules: times within 2 s, folder times ignored" \
     --time-tolerance 2 --ignore-dir-times
 row time-zone "preset z" "Rules: times within 2 s, shifts of 1 h and 2 h, folder times ignored" \
-    "$TIME_RULES" --time-tolerance 2 --time-shift 1,2 --ignore-dir-times
+    --time-tolerance 2 --time-shift 1,2 --ignore-dir-times
 row folder-times-by-hand 'file ; by hand\r\n[rules]\r\nignoredirtimes = yes\r\n' \
-    "Rules: folder times ignored" "" --ignore-dir-times
+    "Rules: folder times ignored" --ignore-dir-times
 row every-rule-by-hand 'file [Rules]\r\nTimeTolerance=2\r\nTimeShift=1\r\nContentsOnly=true\r\nIgnoreDirTimes=true\r\nExclude=*.odt\r\nExtra=true\r\nIgnoreCase=true\r\nNormalizeNames=true\r\n' \
     "Rules: times within 2 s, shifts of 1 h, contents only, folder times ignored, 1 exclusion, extra entries reported, letter case ignored, names normalized" \
-    "contents only, exclusions, extra entries, case and normal form not applied by the engine yet" \
     --time-tolerance 2 --time-shift 1 --contents-only --ignore-dir-times --exclude '*.odt' \
     --extra --ignore-case --normalize-names
 cmp -s "$WORK/rows/exact.window.log" "$WORK/rows/folder-times-by-hand.window.log" &&

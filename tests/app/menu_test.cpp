@@ -232,8 +232,6 @@ private slots:
         QTest::mouseClick(w.Form1->Button2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
         QVERIFY(Run(w).endsWith(": 12 differences, 0 errors"));
-        if (RunState.Reasons.Lines() == 0)
-            QSKIP("the reasons of the lines are not counted by the engine yet");
         QCOMPARE(Note(w),
                  "12 lines are 1-hour shifts: Options > Comparison Rules > Another time zone");
     }

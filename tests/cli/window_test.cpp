@@ -163,31 +163,23 @@ struct RulesRow {
     const char* name;
     std::string settings;             // the settings file the window starts with
     std::vector<std::string> options; // talvo-check's for the same rules
-    // Why the engine cannot give these rules' logs yet; "" when it can.
-    const char* notYet;
 };
 
-const char* const TimeRulesNotYet = "time tolerance and shifts not applied by the engine yet";
-
 const RulesRow RulesRows[] = {
-    {"Exact", PresetSettings("Exact (defaults)"), {}, ""},
+    {"Exact", PresetSettings("Exact (defaults)"), {}},
     {"UsbStick",
      PresetSettings("USB stick (FAT/exFAT)"),
-     {"--time-tolerance", "2", "--ignore-dir-times"},
-     TimeRulesNotYet},
+     {"--time-tolerance", "2", "--ignore-dir-times"}},
     {"AnotherTimeZone",
      PresetSettings("Another time zone"),
-     {"--time-tolerance", "2", "--time-shift", "1,2", "--ignore-dir-times"},
-     TimeRulesNotYet},
-    {"FolderTimesByHand", "[Rules]\nIgnoreDirTimes = yes\n", {"--ignore-dir-times"}, ""},
+     {"--time-tolerance", "2", "--time-shift", "1,2", "--ignore-dir-times"}},
+    {"FolderTimesByHand", "[Rules]\nIgnoreDirTimes = yes\n", {"--ignore-dir-times"}},
     {"EveryRuleByHand",
      "# written by hand\n[Rules]\nTimeTolerance=2\nTimeShift=1\nContentsOnly=true\n"
      "IgnoreDirTimes=true\nExclude=*.tmp\nExclude=tab*/\nExtra=true\nIgnoreCase=true\n"
      "NormalizeNames=true\n",
      {"--time-tolerance", "2", "--time-shift", "1", "--contents-only", "--ignore-dir-times",
-      "--exclude", "*.tmp", "--exclude", "tab*/", "--extra", "--ignore-case", "--normalize-names"},
-     "contents only, exclusions, extra entries, case and normal form not applied by the engine "
-     "yet"},
+      "--exclude", "*.tmp", "--exclude", "tab*/", "--extra", "--ignore-case", "--normalize-names"}},
 };
 
 class WindowAndCheckRules : public testing::TestWithParam<RulesRow> {};
@@ -218,8 +210,6 @@ TEST_P(WindowAndCheckRules, SameLogs) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, 60000));
     }
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("; ").toStdString();
-    if (*row.notYet != '\0')
-        GTEST_SKIP() << row.notYet;
 
     CheckCall call{.args = row.options};
     for (const std::string& arg :
