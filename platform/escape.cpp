@@ -1,7 +1,7 @@
 #include "platform/escape.h"
 
-#include "platform/path.h"
 #include "core/Utf8.h"
+#include "platform/path.h"
 
 namespace {
 

@@ -33,8 +33,7 @@ TEST(RunLogs, ALogSwappedDuringTheRunKeepsItsLines) {
     };
     RunResult outcome = c.Run();
     EXPECT_EQ(outcome.errors, std::vector<std::string>{});
-    ExpectSameLines(AsWritten(c.logs.read("talvo.log.old")), "!    ./a\r\n!    ./b\r\n",
-                    "the log");
+    ExpectSameLines(AsWritten(c.logs.read("talvo.log.old")), "!    ./a\r\n!    ./b\r\n", "the log");
     EXPECT_EQ(c.logs.read("victim"), "precious\r\n");
     EXPECT_EQ(c.logs.read("talvo.log"), LinksCanBeMade() ? "precious\r\n" : "");
 }
