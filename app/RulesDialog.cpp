@@ -61,14 +61,6 @@ void CheckPatterns(const RulesFields& fields, RulesCheck& check) {
 
 } // namespace
 
-std::string ShiftText(int64_t seconds) {
-    const int64_t minutes = seconds / 60 % 60;
-    std::string text = std::to_string(seconds / 3600);
-    if (minutes != 0)
-        text += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
-    return text;
-}
-
 const RuleRow* RuleRowOf(const char* key) {
     for (const RuleRow& row : RuleRows)
         if (std::strcmp(row.key, key) == 0)

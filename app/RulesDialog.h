@@ -102,9 +102,6 @@ inline constexpr Preset Presets[] = {
 
 void ApplyPreset(const Preset& preset, RulesFields& fields);
 
-// A shift as the Time shifts box takes it: "1", "5:30".
-std::string ShiftText(int64_t seconds);
-
 // The fields that show these rules.
 RulesFields FieldsOf(const CompareRules& rules);
 

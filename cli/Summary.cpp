@@ -126,15 +126,14 @@ std::string JsonReasons(const ReasonCounts& reasons) {
 std::string JsonMembers(const RunEnd& end) {
     const char* outcomes[] = {"completed", "stopped", "failed"};
     const RunRequest& r = end.request;
-    const auto flag = Flag;
     std::string json = "\"format\":" + std::to_string(JsonFormat);
     json += ",\"outcome\":\"" + std::string(outcomes[static_cast<int>(end.outcome)]) + "\"";
     json += ",\"left\":" + JsonString(r.leftDir) + ",\"right\":" + JsonString(r.rightDir);
     json += std::string(",\"mode\":\"") + (r.mode == CompareMode::Quick ? "quick" : "full") + "\"";
-    json += std::string(",\"countFirst\":") + flag(r.countFirst);
-    json += std::string(",\"ignoreDirTimes\":") + flag(r.rules.ignoreDirTimes);
+    json += std::string(",\"countFirst\":") + Flag(r.countFirst);
+    json += std::string(",\"ignoreDirTimes\":") + Flag(r.rules.ignoreDirTimes);
     json += ",\"jobs\":" + (r.threads > 0 ? std::to_string(r.threads) : std::string("null"));
-    json += std::string(",\"fromDisk\":") + flag(r.fromDisk);
+    json += std::string(",\"fromDisk\":") + Flag(r.fromDisk);
     json += ",\"seconds\":" + Seconds(end.seconds, "%.3f");
     json += ",\"resultLines\":" + std::to_string(end.resultLines);
     json += ",\"errorLines\":" + std::to_string(end.errorLines);

@@ -37,15 +37,6 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
     return at == std::string::npos ? text : text.replace(at, mark.size(), by);
 }
 
-// A step as a zone gives it: "1" or "5:30", as --time-shift takes it.
-std::string ShiftValue(int64_t seconds) {
-    const int64_t minutes = seconds / 60 % 60;
-    std::string text = std::to_string(seconds / 3600);
-    if (minutes != 0)
-        text += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
-    return text;
-}
-
 // "1 hour", "2 hours", "5 hours 30 minutes", "30 minutes".
 std::string ShiftWords(int64_t seconds) {
     const int64_t hours = seconds / 3600, minutes = seconds / 60 % 60;
@@ -72,7 +63,7 @@ std::string ShiftsInWords(const std::set<int64_t>& shifts) {
         std::all_of(shifts.begin(), shifts.end(), [](int64_t s) { return s % 3600 == 0; });
     std::vector<std::string> items;
     for (int64_t shift : shifts)
-        items.push_back(wholeHours ? ShiftValue(shift) : ShiftWords(shift));
+        items.push_back(wholeHours ? ShiftText(shift) : ShiftWords(shift));
     if (!wholeHours)
         return Alternatives(items);
     return Alternatives(items) +
@@ -88,7 +79,7 @@ std::string TimeOptions(const std::set<int64_t>& lineShifts, const TimeRules& gi
         "--time-tolerance " + std::to_string(std::max(given.toleranceSeconds, TimeStepSeconds));
     std::vector<std::string> values;
     for (int64_t shift : shifts)
-        values.push_back(ShiftValue(shift));
+        values.push_back(ShiftText(shift));
     for (size_t i = 0; i < values.size(); ++i)
         text += (i == 0 ? " --time-shift " : ",") + values[i];
     return text;

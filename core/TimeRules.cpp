@@ -51,6 +51,14 @@ int64_t Shift(std::string_view text) {
 
 } // namespace
 
+std::string ShiftText(int64_t seconds) {
+    const int64_t minutes = seconds / 60 % 60;
+    std::string text = std::to_string(seconds / 3600);
+    if (minutes != 0)
+        text += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
+    return text;
+}
+
 int64_t ParseTimeTolerance(std::string_view value) {
     // Six digits hold every allowed value; more could only be leading zeros or too many.
     if (!AllDigits(value) || value.size() > 6 || Number(value) > MostTimeTolerance)

@@ -8,6 +8,7 @@
 #include "core/CompareFlags.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ int64_t ParseTimeTolerance(std::string_view value);
 // The value of --time-shift: H or H:MM, several separated by commas, each more than 0 and at most
 // 14:00; in seconds, in the order given. Throws RuleError.
 std::vector<int64_t> ParseTimeShifts(std::string_view value);
+// One shift as --time-shift and the rules dialog take it back: "1", "5:30".
+std::string ShiftText(int64_t seconds);
 
 // How the left time stands against the right one under the rules: no bit when the difference D
 // (left minus right, in seconds) is at most the tolerance, or lies within the tolerance of a
