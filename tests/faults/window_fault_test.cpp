@@ -1,7 +1,7 @@
 // The window's rows of the fault suite: the real QtForm1, offscreen, driven by its controls. Each
 // row builds its trees, starts FULL COMPARE, may strike once the window shows the name "big" in
-// Current File (so, during a long compare), and states what the logs hold, what the error box
-// said, and that the compare buttons are back.
+// Current File and Bytes Compared has moved (so, during a long compare, with both files open), and
+// states what the logs hold, what the error box said, and that the compare buttons are back.
 
 #include "app/qt/QtForm1.h"
 #include "core/RunState.h"
@@ -57,7 +57,7 @@ void ListsAtTheTop(QtForm1& f, RunCase& c) {
 struct WindowRow {
     const char* name;
     void (*build)(RunCase&);
-    void (*during)(QtForm1&, RunCase&) = nullptr; // once Current File shows "big"
+    void (*during)(QtForm1&, RunCase&) = nullptr; // once "big" is being read
     std::string logName = "";                     // "" for the usual one in the logs folder
     std::optional<std::string> resultLog = "";    // nullopt: not checked
     std::optional<std::string> errorLog = "";
@@ -150,7 +150,11 @@ TEST_P(WindowFaults, Row) {
         f.Button1->click();
         ASSERT_FALSE(f.Button1->isEnabled()) << "the run did not start";
         if (row.during) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return f.Edit2->text() == "big"; }, 20000));
+            // The name shows before the file is opened: a strike between the two would find no
+            // file to open, which is a row of its own.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return f.Edit2->text() == "big" && f.Edit9->text().toLongLong() > 0; },
+                20000));
             row.during(f, c);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, 60000))
