@@ -17,8 +17,8 @@ public:
     // itself, runs it at once. Once the window thread has stopped taking calls, returns without
     // running it, so that no thread waits forever.
     virtual void Send(std::function<void()> call) = 0;
-    // Stops taking calls: from now on a Send returns without running its call, and a Send
-    // already waiting is woken. Window thread only.
+    // Stops taking calls from other threads: from now on their Send returns without running its
+    // call, and a Send already waiting is woken. Posts still run. Window thread only.
     virtual void Close() = 0;
     // True on the window thread itself.
     virtual bool IsCurrent() const = 0;

@@ -1,36 +1,18 @@
 #pragma once
 
-#include "platform/thread.h"
+#include "platform/QueuedCalls.h"
 
 #include <QObject>
-#include <condition_variable>
-#include <functional>
-#include <memory>
-#include <mutex>
 
-// The window thread as Qt runs it: calls from other threads arrive through the event loop of the
-// thread that created this object. Calls still queued when it goes are dropped.
-class QtWindowThread : public WindowThread {
+// The window thread as Qt runs it: each queued call is run by an event to an object of the
+// thread that created this one. Events still queued when it goes are dropped.
+class QtWindowThread : public QueuedCalls {
 public:
-    QtWindowThread() = default;
-    QtWindowThread(const QtWindowThread&) = delete;
-    QtWindowThread& operator=(const QtWindowThread&) = delete;
-
-    void Post(std::function<void()> call) override;
-    void Send(std::function<void()> call) override;
-    void Close() override;
-    bool IsCurrent() const override;
+    ~QtWindowThread() override { Close(); }
 
 private:
-    struct Pending {
-        std::function<void()> call;
-        bool finished = false; // guarded by mutex_
-    };
-    void RunSent(Pending& pending);
+    void Wake() override;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool closed_ = false;
-    // Last member, so that it goes first: the calls still queued for it go with it.
+    // Last member, so that it goes first: the events still queued for it go with it.
     QObject receiver_;
 };

@@ -134,8 +134,12 @@ TEST(CallLoop, CloseReleasesAWaitingSendWithoutRunningIt) {
     loop.Close();
     sender.join();
     EXPECT_FALSE(ran);
-    loop.Send([&] { ran = true; }); // a closed loop takes no more calls, and does not block
+    std::thread late([&] { loop.Send([&] { ran = true; }); }); // takes no more, blocks no one
+    late.join();
+    loop.RunUntil([] { return false; });
     EXPECT_FALSE(ran);
+    loop.Send([&] { ran = true; }); // on the loop's own thread: runs at once
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
