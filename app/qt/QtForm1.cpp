@@ -1,8 +1,8 @@
 #include "app/qt/QtForm1.h"
 
+#include "app/qt/ErrorBox.h"
 #include "app/qt/QtRulesDialog.h"
 #include "platform/IOError.h"
-#include "platform/widgets/ErrorBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Form1.h"
+#include "app/qt/Button.h"
+#include "app/qt/DirectoryListBox.h"
+#include "app/qt/DriveComboBox.h"
+#include "app/qt/Gauge.h"
 #include "app/qt/QtWindowThread.h"
-#include "platform/widgets/Button.h"
-#include "platform/widgets/DirectoryListBox.h"
-#include "platform/widgets/DriveComboBox.h"
-#include "platform/widgets/Gauge.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // fonts, colours and tab order.
 
 #include "app/Form1Layout.h"
+#include "app/qt/FocusRing.h"
 #include "app/qt/QtForm1.h"
-#include "platform/widgets/FocusRing.h"
 
 #include <QFontMetricsF>
 #include <QPalette>

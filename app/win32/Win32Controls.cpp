@@ -2,6 +2,7 @@
 
 #include "platform/path.h"
 
+#include "app/DriveFolders.h"
 #include "app/Form1Layout.h"
 #include "platform/IOError.h"
 #include "platform/escape.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int IndentStep = 8; // pixels per level of the directory list, at 96 dpi
 constexpr int IconPixels = 16;
-
-// The last directory any list showed on each drive: where a list goes when it is moved to that
-// drive. Lists live on the window thread only, and so does this.
-std::map<wchar_t, std::string> lastOnDrive;
 
 // The shell's icon, large, drawn smaller: it stays sharp at 150 and 200 per cent. Where the
 // system has no stock icon of that kind, the same picture from shell32.dll by its resource
@@ -91,6 +88,13 @@ std::string DriveCurrentDirectory(wchar_t letter) {
     return Utf8(full);
 }
 
+// The drive as the lists' memory names it: "C:"; "" for none.
+std::string DriveName(wchar_t letter) {
+    if (letter == 0)
+        return {};
+    return {static_cast<char>(letter), ':'};
+}
+
 } // namespace
 
 ShellIcons::ShellIcons()
@@ -134,13 +138,12 @@ void DirectoryListBox::Create(HWND parent, int id) {
 }
 
 void DirectoryListBox::SetDirectory(const std::string& dir) {
-    const std::string target = NormalizedPath(dir);
-    if (target == directory_)
+    const std::optional<std::string> target = ListMoveTarget(directory_, dir);
+    if (!target)
         return;
-    CheckDirectory(target);
-    directory_ = target;
-    if (wchar_t drive = DriveOf(directory_))
-        lastOnDrive[drive] = directory_;
+    directory_ = *target;
+    if (const std::string drive = DriveName(DriveOf(directory_)); !drive.empty())
+        ListedFolders().Remember(drive, directory_);
     Rebuild();
 }
 
@@ -149,8 +152,8 @@ void DirectoryListBox::SetDrive(wchar_t letter) {
     if (letter == 0 || DriveOf(directory_) == letter)
         return;
     const std::string root = std::string(1, static_cast<char>(letter)) + ":\\";
-    if (const auto last = lastOnDrive.find(letter); last != lastOnDrive.end())
-        return SetDirectory(last->second);
+    if (const auto last = ListedFolders().LastOn(DriveName(letter)))
+        return SetDirectory(*last);
     const std::string current = DriveCurrentDirectory(letter);
     if (!current.empty() && current != root) {
         try {

@@ -3,7 +3,7 @@
 
 #include "tests/app/AppTest.h"
 
-#include "platform/widgets/Volumes.h"
+#include "app/qt/Volumes.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "tests/app/AppTest.h"
 
+#include "app/qt/Volumes.h"
 #include "platform/IOError.h"
-#include "platform/widgets/Volumes.h"
 #include "tests/support/Mounts.h"
 #include "tests/support/TempTree.h"
 

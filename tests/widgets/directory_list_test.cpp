@@ -1,6 +1,6 @@
+#include "app/qt/DirectoryListBox.h"
+#include "app/qt/Volumes.h"
 #include "platform/IOError.h"
-#include "platform/widgets/DirectoryListBox.h"
-#include "platform/widgets/Volumes.h"
 #include "tests/support/TempTree.h"
 #include "tests/widgets/WidgetTest.h"
 

@@ -1,5 +1,5 @@
-#include "platform/widgets/DriveComboBox.h"
-#include "platform/widgets/Volumes.h"
+#include "app/qt/DriveComboBox.h"
+#include "app/qt/Volumes.h"
 #include "tests/support/TempTree.h"
 #include "tests/widgets/WidgetTest.h"
 

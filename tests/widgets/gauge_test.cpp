@@ -1,4 +1,4 @@
-#include "platform/widgets/Gauge.h"
+#include "app/qt/Gauge.h"
 #include "tests/widgets/WidgetTest.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/widgets/FocusRing.h"
+#include "app/qt/FocusRing.h"
 
 #include <QApplication>
 #include <QPainter>

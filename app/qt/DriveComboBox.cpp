@@ -1,6 +1,6 @@
-#include "platform/widgets/DriveComboBox.h"
+#include "app/qt/DriveComboBox.h"
 
-#include "platform/widgets/Volumes.h"
+#include "app/qt/Volumes.h"
 
 #include <QFile>
 #include <QStyle>

@@ -1,10 +1,11 @@
-#include "platform/widgets/DirectoryListBox.h"
+#include "app/qt/DirectoryListBox.h"
 
+#include "app/DriveFolders.h"
+#include "app/qt/ErrorBox.h"
+#include "app/qt/Volumes.h"
 #include "platform/IOError.h"
 #include "platform/fs.h"
 #include "platform/path.h"
-#include "platform/widgets/ErrorBox.h"
-#include "platform/widgets/Volumes.h"
 
 #include <QCollator>
 #include <QFile>
@@ -22,10 +23,6 @@ constexpr int ItemHeight = 16;
 constexpr int IndentStep = 8;
 constexpr int PathRole = Qt::UserRole; // the item's directory, full path as bytes
 constexpr int LevelRole = Qt::UserRole + 1;
-
-// The last directory any list showed on each volume, by volume root: where a list goes when it
-// is moved to that volume. Lists live on the window thread only, and so does this.
-std::map<std::string, std::string> lastOnVolume;
 
 // Indents each item by its level and makes every row exactly ItemHeight high.
 class FolderDelegate : public QStyledItemDelegate {
@@ -89,12 +86,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirectoryListBox::SetDirectory(const std::string& dir) {
-    const std::string target = NormalizedPath(dir);
-    if (target == directory_)
+    const std::optional<std::string> target = ListMoveTarget(directory_, dir);
+    if (!target)
         return;
-    CheckDirectory(target);
-    directory_ = target;
-    lastOnVolume[VolumeRootOf(directory_)] = directory_;
+    directory_ = *target;
+    ListedFolders().Remember(VolumeRootOf(directory_), directory_);
     Rebuild();
 }
 
@@ -102,8 +98,7 @@ void DirectoryListBox::SetDrive(const std::string& volumeRoot) {
     const std::string root = NormalizedPath(volumeRoot);
     if (VolumeRootOf(directory_) == root)
         return;
-    const auto last = lastOnVolume.find(root);
-    SetDirectory(last != lastOnVolume.end() ? last->second : root);
+    SetDirectory(ListedFolders().LastOn(root).value_or(root));
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event) {

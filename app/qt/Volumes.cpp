@@ -1,4 +1,4 @@
-#include "platform/widgets/Volumes.h"
+#include "app/qt/Volumes.h"
 
 #include <QFile>
 #include <QFileInfo>

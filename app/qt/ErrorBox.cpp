@@ -1,4 +1,4 @@
-#include "platform/widgets/ErrorBox.h"
+#include "app/qt/ErrorBox.h"
 
 #include "platform/escape.h"
 

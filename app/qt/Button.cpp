@@ -1,4 +1,4 @@
-#include "platform/widgets/Button.h"
+#include "app/qt/Button.h"
 
 #include <QKeyEvent>
 
