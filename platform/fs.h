@@ -233,8 +233,6 @@ public:
     // Reads up to n bytes at offset, without moving where Read goes on; fewer only at the end of
     // the file. Several threads may read one open file at once.
     ReadOutcome ReadAt(uint64_t offset, char* buffer, size_t n);
-    // Tells the system that the bytes from offset on are read soon, in order.
-    void ReadSoon(uint64_t offset, uint64_t length);
     // Whether the first n bytes at offset are held in memory now, so that reading them waits for
     // no device; false where the system cannot say.
     bool InMemory(uint64_t offset, size_t n);

@@ -2,6 +2,7 @@
 
 #include "platform/FaultSeam.h"
 #include "platform/IOError.h"
+#include "platform/fs_unix.h"
 #include "platform/path.h"
 #include "platform/write_posix.h"
 
@@ -53,7 +54,7 @@ int OpenAnyLength(const std::string& path, int flags) {
             return -1;
         }
         std::string run = cut > start ? path.substr(start, cut - start) : start == 0 ? "/" : ".";
-        int next = openat(at, run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int next = openat(at, run.c_str(), NameOnlyOpen | O_DIRECTORY | O_CLOEXEC);
         int error = errno;
         if (at >= 0)
             close(at);
@@ -131,14 +132,6 @@ bool IsNoSuchName(int error) {
 }
 
 } // namespace
-
-// File systems stamp a change with the kernel's coarse clock (or a finer one, never earlier),
-// cut down to their own time step.
-int64_t StampClockNow() {
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void FixLocalTimeOffset() {
     const time_t now = time(nullptr);
@@ -267,7 +260,7 @@ thread_local int heldCount = 0;
 
 // A listed directory must be readable; one only looked in needs no more than search permission.
 int OpenFlags(bool listing) {
-    return (listing ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC;
+    return (listing ? O_RDONLY : NameOnlyOpen) | O_DIRECTORY | O_CLOEXEC;
 }
 
 } // namespace
@@ -553,7 +546,7 @@ void CheckDirectory(const std::string& path) {
         if (stat(path.c_str(), &st) != 0)
             throw IOError(errno, path);
     } else { // too long for stat: open it in runs, then ask the descriptor
-        Descriptor dir(OpenAnyLength(path, O_PATH | O_CLOEXEC));
+        Descriptor dir(OpenAnyLength(path, NameOnlyOpen | O_CLOEXEC));
         if (dir.fd < 0 || fstat(dir.fd, &st) != 0)
             throw IOError(errno, path);
     }
@@ -562,8 +555,8 @@ void CheckDirectory(const std::string& path) {
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {
-    Descriptor first(OpenAnyLength(a, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    Descriptor second(OpenAnyLength(b, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor first(OpenAnyLength(a, NameOnlyOpen | O_DIRECTORY | O_CLOEXEC));
+    Descriptor second(OpenAnyLength(b, NameOnlyOpen | O_DIRECTORY | O_CLOEXEC));
     struct stat x {};
     struct stat y {};
     return first.fd >= 0 && second.fd >= 0 && fstat(first.fd, &x) == 0 &&
@@ -729,11 +722,6 @@ ReadOnlyFile::ReadOutcome ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, si
     return ReadFully(native_->fd, path_, offset, buffer, n, true);
 }
 
-void ReadOnlyFile::ReadSoon(uint64_t offset, uint64_t length) {
-    posix_fadvise(native_->fd, static_cast<off_t>(offset), static_cast<off_t>(length),
-                  POSIX_FADV_WILLNEED);
-}
-
 bool ReadOnlyFile::InMemory(uint64_t offset, size_t n) {
     long pages = 0;
     const long resident = PagesInMemory(native_->fd, offset, n, pages);
@@ -743,8 +731,7 @@ bool ReadOnlyFile::InMemory(uint64_t offset, size_t n) {
 bool ReadOnlyFile::DropCachedPages() {
     const int fd = native_->fd;
     // Pages still to be written cannot be dropped: they are written out first.
-    sync_file_range(
-        fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    WriteOutDirtyPages(fd);
     posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     long pages = 0;
     return PagesInMemory(fd, 0, native_->stamp.size, pages) == 0;
@@ -874,7 +861,7 @@ LogFile::LogFile(const std::string& name)
             close(fd);
         throw IOError(error, name);
     }
-    Descriptor dir(open(place.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(open(place.folder.c_str(), NameOnlyOpen | O_DIRECTORY | O_CLOEXEC));
     struct stat folder {};
     if (dir.fd < 0 || fstat(dir.fd, &folder) != 0)
         throw IOError(errno, name);

@@ -549,9 +549,6 @@ ReadOnlyFile::ReadOutcome ReadOnlyFile::ReadAt(uint64_t offset, char* buffer, si
     return ReadFully(native_->h, path_, offset, buffer, n);
 }
 
-// The system reads ahead of a file opened for a sequential scan on its own.
-void ReadOnlyFile::ReadSoon(uint64_t, uint64_t) {}
-
 // Windows does not say which pages of a file memory holds.
 bool ReadOnlyFile::InMemory(uint64_t, size_t) {
     return false;

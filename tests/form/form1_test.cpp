@@ -3,7 +3,6 @@
 // status line after each kind of end, and the menu's handlers.
 
 #include "app/About.h"
-#include "app/AccessKey.h"
 #include "app/Form1.h"
 #include "app/Form1Menu.h"
 #include "app/Settings.h"
@@ -11,6 +10,7 @@
 #include "platform/CallLoop.h"
 #include "platform/path.h"
 #include "platform/places.h"
+#include "tests/support/AccessKeys.h"
 #include "tests/support/RunCase.h"
 #include "tests/support/System.h"
 

@@ -1,8 +1,8 @@
 // The rules dialog without a toolkit: what the user types read into rules or refused with a
 // message naming the field, every rule in the table, the presets, and the access keys.
 
-#include "app/AccessKey.h"
 #include "app/RulesDialog.h"
+#include "tests/support/AccessKeys.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
