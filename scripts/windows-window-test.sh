@@ -105,11 +105,12 @@ DESKTOP="$USER_DIR/Desktop"
 mkdir -p "$DESKTOP"
 rm -f "$DESKTOP/talvo.log" "$DESKTOP/talvo.err"
 
-# start_window EXE: starts the program in WORK (the lists start there) and sets WID, and TOP, how
-# far below the top of the X window the form's client area begins: the menu bar is in the frame
-# (Wine draws it, and no title bar without a window manager). The form's grey begins there.
+# start_window EXE [FOLDER]: starts the program in FOLDER, else WORK (the lists start there) and
+# sets WID, and TOP, how far below the top of the X window the form's client area begins: the
+# menu bar is in the frame (Wine draws it, and no title bar without a window manager). The form's
+# grey begins there.
 start_window() {
-    (cd "$WORK" && exec "$WINE_RUN" "$1") >"$WORK/wine.out" 2>&1 &
+    (cd "${2:-$WORK}" && exec "$WINE_RUN" "$1") >"$WORK/wine.out" 2>&1 &
     WINE_PID=$!
     WID="$(timeout 60 xdotool search --sync --limit 1 --name '^TALVO Ver 2\.0a$' || true)"
     [[ -n "$WID" ]] || fail "the window did not show: $(cat "$WORK/wine.out")"
@@ -385,6 +386,58 @@ grep -q $'^TimeTolerance=2\r$' "$WORK/portable/TALVO/talvo.ini" ||
     fail "the portable program did not keep its settings beside it"
 [[ ! -e "$APPDATA_DIR/TALVO" ]] || fail "the portable program left settings in $APPDATA_DIR/TALVO"
 echo "The portable program keeps its settings in the talvo.ini beside it"
+
+# ---- letters typed in a directory list and a drive box ----
+# lists: where the lists and boxes stand, "1301 selected 5 of 9" a line (talvo-list-state.exe).
+lists() { "$WINE_RUN" "$WINBUILD/tests/talvo-list-state.exe" | tr -d '\r'; }
+# expect_list ID STATE WHAT: the list or box ID stands at STATE ("selected 5 of 9").
+expect_list() {
+    local line
+    line="$(lists | grep "^$1 " || true)"
+    [[ "$line" == "$1 $2" ]] || fail "$3: control $1 stands at '${line#* }', not '$2'"
+}
+K="$WORK/keys"
+mkdir -p "$K/alpha" "$K/Beta" "$K/bravo" "$K/Brown" "$K/charlie" "$K/Brown/inside"
+start_window "$WINBUILD/app/talvo.exe" "$K"
+# Z:\, the folders down to K, then alpha, Beta, bravo, Brown, charlie as Explorer orders them.
+at=$(($(tr -cd / <<<"$K" | wc -c) + 1))
+all=$((at + 5))
+expect_list 1301 "selected $((at - 1)) of $all" "the list at the start"
+click 300 190 # the window active; the list keeps the focus it has when the window shows
+keys b
+expect_list 1301 "selected $((at + 1)) of $all" "b"
+sleep 1.2 # a pause: the next letter begins a new prefix
+xdotool key --delay 120 b r o
+sleep 0.5
+expect_list 1301 "selected $((at + 3)) of $all" "b r o in quick succession"
+sleep 1.2
+xdotool key --delay 120 b b
+sleep 0.5
+expect_list 1301 "selected $((at + 2)) of $all" "b b: round from Brown to Beta, then bravo"
+sleep 1.2
+keys C
+expect_list 1301 "selected $((at + 4)) of $all" "C, letter case aside"
+keys Return # Enter opens, as letters never do
+expect_list 1301 "selected $((at)) of $((at + 1))" "Return on charlie"
+keys Tab # the drive box
+left="$(lists | grep '^1311 ')"
+sleep 1.2
+keys c # the closed box chooses C:, and the list goes there
+[[ "$(lists | grep '^1311 ')" != "$left" ]] || fail "c in the drive box chose no other drive"
+lists | grep -q "^1301 selected $((at)) of $((at + 1))\$" && fail "c in the drive box left the list on Z:"
+sleep 1.2
+keys z # and back: the list to the folder it showed last on Z:
+[[ "$(lists | grep '^1311 ')" == "$left" ]] || fail "z in the drive box did not choose Z: again"
+expect_list 1301 "selected $((at)) of $((at + 1))" "z in the drive box"
+sleep 1.2
+keys alt+Down c # in the open list c only highlights C:
+expect_list 1301 "selected $((at)) of $((at + 1))" "c in the open drive list"
+lists | grep -q '^1311 .* open$' || fail "the drive box's list did not stay open"
+keys Escape
+[[ "$(lists | grep '^1311 ')" == "$left" ]] || fail "Esc in the open drive list left another drive chosen"
+keys shift+Tab # Alt+F4 from a drive box reaches no window under Wine: from the list then
+close_window
+echo "Letters in a list move the highlight by prefix and open nothing; in the drive box they choose"
 
 # ---- the installer ----
 SETUP="$(ls "$WINBUILD"/talvo-*-setup.exe)"

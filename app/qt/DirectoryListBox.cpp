@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -107,6 +107,18 @@ void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void DirectoryListBox::keyboardSearch(const QString& search) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count()));
+    for (int i = 0; i < count(); ++i)
+        names.push_back(item(i)->text().toStdString());
+    const int row = currentRow();
+    const auto current = row >= 0 ? std::optional<size_t>(row) : std::nullopt;
+    if (const auto found =
+            typing_.Typed(search.toStdString(), TypeAhead::Clock::now(), names, current))
+        setCurrentRow(static_cast<int>(*found));
 }
 
 void DirectoryListBox::AddItem(const QIcon& icon, const QString& text, const std::string& path,

@@ -1,8 +1,11 @@
 #pragma once
 
 // A list of the directories on the way from "/" down to one directory, followed by that
-// directory's subdirectories; double-click or Enter on an item moves there. Each item keeps the
-// full path of its directory, as bytes, in Qt::UserRole (a QByteArray).
+// directory's subdirectories; double-click or Enter on an item moves there, a letter typed only
+// moves the highlight (TypeAhead). Each item keeps the full path of its directory, as bytes, in
+// Qt::UserRole (a QByteArray).
+
+#include "app/TypeAhead.h"
 
 #include <QListWidget>
 #include <string>
@@ -25,6 +28,9 @@ public:
     // any list showed there, else to its root. Throws IOError like SetDirectory.
     void SetDrive(const std::string& volumeRoot);
 
+    // Moves the highlight by the letters typed, as in every list of the window.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     // The user moved the list (double-click or Enter); SetDirectory and SetDrive do not emit it.
     void directoryChanged();
@@ -40,4 +46,5 @@ private:
     void Enter(QListWidgetItem* item);
 
     std::string directory_;
+    TypeAhead typing_;
 };

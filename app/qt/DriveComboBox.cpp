@@ -2,15 +2,75 @@
 
 #include "app/qt/Volumes.h"
 
+#include <QAbstractItemView>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
 
+namespace {
+
+// What a user calls a volume when typing its first letters: the last name of its mount point
+// ("usb" for /media/usb), "/" for the root.
+std::string TypedName(const std::string& root) {
+    const size_t slash = root.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 >= root.size())
+        return root;
+    return root.substr(slash + 1);
+}
+
+// A key that types a character, not one held with Ctrl, Alt or Meta (shortcuts, access keys).
+bool TypesCharacter(const QKeyEvent& key) {
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+}
+
+} // namespace
+
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     Fill();
     connect(this, &QComboBox::activated, this, &DriveComboBox::OnChange);
+    view()->installEventFilter(this);
+}
+
+std::optional<int> DriveComboBox::TypedItem(const QKeyEvent& key, int current) {
+    if (!TypesCharacter(key))
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (int i = 0; i < count(); ++i)
+        names.push_back(QFile::decodeName(QByteArray::fromStdString(
+                                              TypedName(itemData(i).toByteArray().toStdString())))
+                            .toStdString());
+    const auto from = current >= 0 ? std::optional<size_t>(current) : std::nullopt;
+    const auto found =
+        typing_.Typed(key.text().toStdString(), TypeAhead::Clock::now(), names, from);
+    if (!found)
+        return std::nullopt;
+    return static_cast<int>(*found);
+}
+
+void DriveComboBox::keyPressEvent(QKeyEvent* event) {
+    if (!TypesCharacter(*event))
+        return QComboBox::keyPressEvent(event);
+    event->accept();
+    if (const auto item = TypedItem(*event, currentIndex()); item && *item != currentIndex()) {
+        setCurrentIndex(*item);
+        emit activated(*item); // chosen as an arrow key chooses
+    }
+}
+
+bool DriveComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != view() || event->type() != QEvent::KeyPress)
+        return QComboBox::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (!TypesCharacter(key))
+        return QComboBox::eventFilter(watched, event);
+    if (const auto item = TypedItem(key, view()->currentIndex().row()))
+        view()->setCurrentIndex(model()->index(*item, modelColumn()));
+    return true; // the open list searches no text of its own
 }
 
 std::string DriveComboBox::Drive() const {

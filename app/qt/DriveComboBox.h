@@ -1,9 +1,14 @@
 #pragma once
 
 // A choice among the mounted volumes, each shown as its root and label. The box is flat: its
-// background inside a single line, and the arrow; the open list is the style's own.
+// background inside a single line, and the arrow; the open list is the style's own. A letter
+// typed goes to the volume whose last name begins with it (TypeAhead): in the closed box it is
+// chosen, as an arrow key chooses; in the open list it is highlighted, and Enter chooses it.
+
+#include "app/TypeAhead.h"
 
 #include <QComboBox>
+#include <optional>
 #include <string>
 
 class DriveComboBox : public QComboBox {
@@ -22,6 +27,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The open list's letters.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The user picked an item.
@@ -29,4 +37,9 @@ signals:
 
 private:
     void Fill();
+    // The item the letters of a key move to from current; none for a key that types no letter,
+    // or no item beginning with what has been typed.
+    std::optional<int> TypedItem(const QKeyEvent& key, int current);
+
+    TypeAhead typing_;
 };

@@ -13,7 +13,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -86,6 +86,13 @@ std::string DriveCurrentDirectory(wchar_t letter) {
         return {};
     full.resize(n);
     return Utf8(full);
+}
+
+// A list's or a box's selected item as TypeAhead takes it: none for LB_ERR or CB_ERR.
+std::optional<size_t> Selected(LRESULT index) {
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<size_t>(index);
 }
 
 // The drive as the lists' memory names it: "C:"; "" for none.
@@ -180,6 +187,16 @@ bool DirectoryListBox::EnterSelected(const std::wstring& errorCaption) {
         return false;
     }
     return true;
+}
+
+void DirectoryListBox::Typed(const std::string& character) {
+    std::vector<std::string> names;
+    names.reserve(items_.size());
+    for (const Item& item : items_)
+        names.push_back(Utf8(item.text));
+    if (const auto found = typing_.Typed(character, TypeAhead::Clock::now(), names,
+                                         Selected(SendMessageW(hwnd, LB_GETCURSEL, 0, 0))))
+        SendMessageW(hwnd, LB_SETCURSEL, *found, 0);
 }
 
 void DirectoryListBox::Rebuild() {
@@ -288,6 +305,19 @@ void DriveComboBox::ShowDriveOf(const std::string& dir) {
     for (size_t i = 0; i < items_.size(); ++i)
         if (items_[i].letter == letter)
             SendMessageW(hwnd, CB_SETCURSEL, i, 0);
+}
+
+bool DriveComboBox::Typed(const std::string& character) {
+    std::vector<std::string> names;
+    names.reserve(items_.size());
+    for (const Item& item : items_)
+        names.push_back(Utf8(item.text)); // "C: [System]": the letter first
+    const LRESULT selected = SendMessageW(hwnd, CB_GETCURSEL, 0, 0);
+    const auto found = typing_.Typed(character, TypeAhead::Clock::now(), names, Selected(selected));
+    if (!found || static_cast<LRESULT>(*found) == selected)
+        return false;
+    SendMessageW(hwnd, CB_SETCURSEL, *found, 0);
+    return true;
 }
 
 void DriveComboBox::Draw(const DRAWITEMSTRUCT& item, const ShellIcons& icons, UINT dpi) const {

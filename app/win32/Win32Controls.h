@@ -4,6 +4,7 @@
 // with the shell's folder and drive icons) and the gauge. The form places them and forwards
 // their messages here.
 
+#include "app/TypeAhead.h"
 #include "core/GaugeRange.h"
 
 #include <windows.h>
@@ -39,7 +40,8 @@ struct ShellIcons {
 wchar_t DriveOf(const std::string& path);
 
 // The path from the drive's root down to one directory, followed by that directory's
-// subdirectories in the order a user expects; double-click or Enter on an item moves there.
+// subdirectories in the order a user expects; double-click or Enter on an item moves there, a
+// letter typed only moves the highlight.
 class DirectoryListBox {
 public:
     HWND hwnd = nullptr;
@@ -59,6 +61,8 @@ public:
     // The user chose the selected item: moves there. False, after showing the error box, when
     // it cannot be entered; false too when it is the directory shown.
     bool EnterSelected(const std::wstring& errorCaption);
+    // A character typed (UTF-8): moves the highlight as TypeAhead says, and nothing else.
+    void Typed(const std::string& character);
 
     void Draw(const DRAWITEMSTRUCT& item, const ShellIcons& icons, UINT dpi) const;
 
@@ -73,6 +77,7 @@ private:
 
     std::string directory_;
     std::vector<Item> items_;
+    TypeAhead typing_;
 };
 
 // The drives present, each as its letter (upper case) with its icon and label.
@@ -87,6 +92,9 @@ public:
     wchar_t Drive() const;
     // Selects the drive that holds dir. Raises no change.
     void ShowDriveOf(const std::string& dir);
+    // A character typed (UTF-8): selects the drive TypeAhead says, or highlights it in the open
+    // list; true when the selection or the highlight moved. Raises no change.
+    bool Typed(const std::string& character);
 
     void Draw(const DRAWITEMSTRUCT& item, const ShellIcons& icons, UINT dpi) const;
 
@@ -97,6 +105,7 @@ private:
         std::wstring text;
     };
     std::vector<Item> items_;
+    TypeAhead typing_;
 };
 
 // A vertical bar that fills from the bottom, aqua on white, with the percentage done written in

@@ -242,6 +242,8 @@ void Win32Form1::Command(int id, int code, HWND) {
         DriveComboBox& drive = Drive(id == DriveId + 1 ? Side::Left : Side::Right);
         if (code == CBN_DROPDOWN)
             drive.Fill(); // a drive may have come or gone since the box last opened
+        else if (code == CBN_SELENDCANCEL) // nothing chosen: the drive its list is on again
+            ShowDriveOfList(id == DriveId + 1 ? Side::Left : Side::Right);
         else if (code == CBN_SELENDOK && id == DriveId + 1)
             form_.DriveComboBox1Change();
         else if (code == CBN_SELENDOK)
@@ -263,7 +265,33 @@ void Win32Form1::ListChosen(Side side) {
     side == Side::Left ? form_.DirectoryListBox1Change() : form_.DirectoryListBox2Change();
 }
 
+bool Win32Form1::TakeTyped(const MSG& msg) {
+    const auto unit = static_cast<wchar_t>(msg.wParam);
+    // Controls (Ctrl with a letter gives one) and halves of a surrogate pair type no letter.
+    if (unit < L' ' || unit == 0x7F || (unit >= 0xD800 && unit <= 0xDFFF))
+        return false;
+    const std::string character = Utf8(&unit, 1);
+    for (Side side : {Side::Left, Side::Right}) {
+        if (msg.hwnd == List(side).hwnd) {
+            List(side).Typed(character);
+            return true;
+        }
+        DriveComboBox& drive = Drive(side);
+        if (msg.hwnd != drive.hwnd)
+            continue;
+        // Chosen in the closed box, as an arrow key chooses; only highlighted in the open list,
+        // where Enter chooses it.
+        const bool open = SendMessageW(drive.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        if (drive.Typed(character) && !open)
+            side == Side::Left ? form_.DriveComboBox1Change() : form_.DriveComboBox2Change();
+        return true;
+    }
+    return false;
+}
+
 bool Win32Form1::TakeKey(const MSG& msg) {
+    if (msg.message == WM_CHAR && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd)))
+        return TakeTyped(msg);
     if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
         (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
         return false;

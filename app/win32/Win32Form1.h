@@ -77,6 +77,8 @@ private:
     void FitStatusParts(const std::string& run);
     void Clicked(int button); // 1, 2 or 3, as its handler
     void ListChosen(Side side);
+    // A character typed in a list or a drive box: true when one of them took it.
+    bool TakeTyped(const MSG& msg);
     void DrawButton(const DRAWITEMSTRUCT& item);
     HBRUSH StaticColours(HDC dc, HWND control);
     HWND Named(const std::string& name) const;
