@@ -114,15 +114,11 @@ public:
     // is written there. "" keeps no settings. A window never given a place keeps none and
     // starts with exact rules, as a test or a benchmark needs.
     void KeepSettingsIn(const std::string& path);
-    // The rules the next run compares with.
-    const CompareRules& Rules() const { return rules_; }
     // What the status line shows.
     const StatusLine& Status() const { return status_; }
 
     // Shows the newest published set; window thread, at each refresh of the screen.
     void ApplyPublished();
-    // The runs of this window: whether one is active, whether a worker is left.
-    const RunOwner& Runs() const { return runs_; }
 
     // ReportWindow: any thread. A call on the window thread shows its values at once; a call from
     // the worker publishes them and returns.
@@ -135,6 +131,10 @@ public:
     void ShowError(const std::string& description) override;
 
 private:
+    // The tests read the rules and the runs, which the window shows only in its status line
+    // and its buttons (tests/support/Form1Inspection.h).
+    friend struct Form1Inspection;
+
     void StartCompare(CompareMode mode);
     // The status line's run and note once the run has ended, as it ended.
     void ShowRunEnd();

@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
     form->Edit4->setText(QString::fromLocal8Bit(paths[3]));
     app.processEvents();
 
-    // threadDone ends the run; a precise 1 ms poll notices it.
+    // threadDone ends the run, enabling the compare buttons; a precise 1 ms poll notices it.
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
     Clock::time_point end;
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!form->Form().Runs().Active()) {
+        if (form->Button1->isEnabled()) {
             end = Clock::now();
             poll.stop();
             app.quit();

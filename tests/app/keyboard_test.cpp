@@ -2,6 +2,7 @@
 // a button. Keys go to whichever control has the focus, as they do when a person types.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "core/RunState.h"
 
@@ -75,7 +76,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         else
             Type(Qt::Key_Space);
-        QVERIFY(f.Form().Runs().Active());
+        QVERIFY(RunsOf(f.Form()).Active());
         QCOMPARE(FocusName(), "Button3");
         QVERIFY(!f.Edit1->hasSelectedText());
         Type(Qt::Key_X);
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(!RunState.StopRequested);
 
         Type(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
         QCOMPARE(FocusName(), start);
     }
 
@@ -97,7 +98,7 @@ private slots:
         QCOMPARE(FocusName(), "Edit4");
         Type(Qt::Key_Escape);
         QVERIFY(RunState.StopRequested);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
         QCOMPARE(FocusName(), "Edit4");
     }
 
@@ -123,10 +124,10 @@ private slots:
             Send(QEvent::KeyRelease, key, modifiers, true);
             Send(QEvent::KeyPress, key, modifiers, true);
         }
-        QVERIFY2(!f.Form().Runs().Active(), "the run started before Enter came up");
+        QVERIFY2(!RunsOf(f.Form()).Active(), "the run started before Enter came up");
         QVERIFY(f.Button1->isDown());
         Send(QEvent::KeyRelease, key, modifiers);
-        QVERIFY(f.Form().Runs().Active());
+        QVERIFY(RunsOf(f.Form()).Active());
         QCOMPARE(FocusName(), "Button3");
         Send(QEvent::KeyRelease, key, modifiers, true); // a late repeat reaches STOP
         Send(QEvent::KeyPress, key, modifiers, true);
@@ -135,7 +136,7 @@ private slots:
 
         Type(key, modifiers); // a press of its own on STOP
         QVERIFY(RunState.StopRequested);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
         QCOMPARE(FocusName(), "Button1");
     }
 
@@ -147,7 +148,7 @@ private slots:
         f.Button1->setFocus(Qt::TabFocusReason);
         QVERIFY(!f.Button3->isDown());
         Send(QEvent::KeyRelease, Qt::Key_Return);
-        QVERIFY(!f.Form().Runs().Active());
+        QVERIFY(!RunsOf(f.Form()).Active());
         QVERIFY(!RunState.StopRequested);
         QVERIFY(shown_->boxes->texts.isEmpty());
     }

@@ -1,6 +1,7 @@
 // The window thread's calls, and a window that closes or goes while its run is under way.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "core/RunState.h"
 #include "tests/support/RecordingWindow.h"
@@ -79,11 +80,11 @@ private slots:
         QtForm1& f = *shown.form;
         StartBigRun(f, t);
         QVERIFY(!f.Button1->isEnabled());
-        QVERIFY(f.Form().Runs().HoldsWorker());
+        QVERIFY(RunsOf(f.Form()).HoldsWorker());
         const auto start = std::chrono::steady_clock::now();
         QVERIFY(shown.window->close());
         QVERIFY(RunState.StopRequested);
-        QVERIFY2(!f.Form().Runs().HoldsWorker(), "the close left the worker behind");
+        QVERIFY2(!RunsOf(f.Form()).HoldsWorker(), "the close left the worker behind");
         QVERIFY2(std::chrono::steady_clock::now() - start < 1000ms,
                  "the worker outlived its window by a second");
         qInfo("worker gone %lld ms after the close",
@@ -100,7 +101,7 @@ private slots:
         BigTrees t;
         auto shown = std::make_unique<ShownForm>();
         StartBigRun(*shown->form, t);
-        QVERIFY(shown->form->Form().Runs().HoldsWorker());
+        QVERIFY(RunsOf(shown->form->Form()).HoldsWorker());
         QVERIFY(ThreadsInProcess() > threads_); // the worker, and readers ahead of its walk
         shown.reset();
         QCOMPARE(ThreadsInProcess(), threads_);

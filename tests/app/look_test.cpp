@@ -2,6 +2,7 @@
 // and during a run, the open drive box, the tooltips; and what assistive technology learns of it.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "app/Form1Layout.h"
 #include "report/Display.h"
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(f.Edit2->toolTip(), "");
         Aim(f, left.root(), right.root(), logs.path("log"), logs.path("err"));
         QTest::mouseClick(f.Button2, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
         const QString whole = QString::fromStdString(name);
         QCOMPARE(f.Edit2->text(), whole);
         QVERIFY(f.Edit2->fontMetrics().horizontalAdvance(whole) > f.Edit2->width());

@@ -3,6 +3,7 @@
 // start, kept and damaged; what the status line says of each run.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "app/Form1Menu.h"
 #include "core/RunState.h"
@@ -121,7 +122,7 @@ private slots:
         QCOMPARE(Note(w), QString::fromStdString(logs.path("r.log") +
                                                  ": no such file yet; a run writes it"));
         QTest::mouseClick(w.Form1->Button1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(w.Form1->Form()).Active(), RunTimeout);
         Choose(w, 'f', 'r');
         Choose(w, 'f', 'e');
         QCOMPARE(opened.paths, (QStringList{QString::fromStdString(logs.path("r.log")),
@@ -153,7 +154,7 @@ private slots:
         left.file("b", "x");
         Aim(*w.Form1, left.root(), right.root(), logs.path("log"), logs.path("err"));
         QTest::mouseClick(w.Form1->Button2, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(w.Form1->Form()).Active(), RunTimeout);
         QVERIFY2(QRegularExpression("^Completed in [0-9]+\\.[0-9] s: 2 differences, 0 errors$")
                      .match(Run(w))
                      .hasMatch(),
@@ -164,7 +165,7 @@ private slots:
         StartBigRun(*w.Form1, t);
         QCOMPARE(Run(w), "FULL COMPARE running");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(w.Form1->Form()).Active(), RunTimeout);
         QCOMPARE(Run(w), "Stopped");
 
         // Refused: the same folder twice.
@@ -196,7 +197,7 @@ private slots:
         right.file("a", "1");
         Aim(*w.Form1, left.root(), right.root(), logs.path("log"), logs.path("err"));
         QTest::mouseClick(w.Form1->Button1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(w.Form1->Form()).Active(), RunTimeout);
         QVERIFY(RunState.Rules.ignoreDirTimes);
         QCOMPARE(RunState.Rules.time.toleranceSeconds, 2);
         QCOMPARE(RunState.Rules.exclude, std::vector<std::string>{"*.tmp"});
@@ -230,7 +231,7 @@ private slots:
         }
         Aim(*w.Form1, left.root(), right.root(), logs.path("log"), logs.path("err"));
         QTest::mouseClick(w.Form1->Button2, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.Form1->Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(w.Form1->Form()).Active(), RunTimeout);
         QVERIFY(Run(w).endsWith(": 12 differences, 0 errors"));
         QCOMPARE(Note(w),
                  "12 lines are 1-hour shifts: Options > Comparison Rules > Another time zone");

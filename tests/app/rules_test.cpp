@@ -3,6 +3,7 @@
 // value refused, OK and Cancel; and OK during a run, which is for the next run.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "app/qt/QtRulesDialog.h"
 #include "core/RunState.h"
@@ -115,9 +116,9 @@ private slots:
             Type(Qt::Key_Return); // OK
         });
         TForm1& form = shown_->form->Form();
-        QCOMPARE(form.Rules().time.toleranceSeconds, 3);
-        QVERIFY(form.Rules().ignoreDirTimes && form.Rules().extra);
-        QCOMPARE(form.Rules().exclude, std::vector<std::string>{"*.tmp"});
+        QCOMPARE(RulesOf(form).time.toleranceSeconds, 3);
+        QVERIFY(RulesOf(form).ignoreDirTimes && RulesOf(form).extra);
+        QCOMPARE(RulesOf(form).exclude, std::vector<std::string>{"*.tmp"});
         QCOMPARE(shown_->window->StatusRules->text(),
                  "Rules: times within 3 s, folder times ignored, 1 exclusion, extra entries "
                  "reported");
@@ -140,7 +141,7 @@ private slots:
             QCOMPARE(FocusName(), "TimeShift");
             Type(Qt::Key_Escape);
         });
-        QVERIFY(Exact(shown_->form->Form().Rules()));
+        QVERIFY(Exact(RulesOf(shown_->form->Form())));
         QCOMPARE(ReadWholeFile(shown_->settings.path("talvo.conf")), "<missing>");
     }
 
@@ -171,7 +172,7 @@ private slots:
         BigTrees t;
         QtForm1& f = *shown_->form;
         StartBigRun(f, t);
-        QVERIFY(f.Form().Runs().Active());
+        QVERIFY(RunsOf(f.Form()).Active());
         InTheDialog([](QtRulesDialog& d) {
             Type(Qt::Key_Z, Qt::AltModifier);
             QTRY_COMPARE(d.Fields().timeShift, "1,2");
@@ -182,14 +183,14 @@ private slots:
                  "Rules: exact; from the next run: times within 2 s, shifts of 1 h and 2 h, "
                  "folder times ignored");
         f.Button3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
         QCOMPARE(shown_->window->StatusRules->text(),
                  "Rules: times within 2 s, shifts of 1 h and 2 h, folder times ignored");
-        QTRY_VERIFY(!f.Form().Runs().HoldsWorker());
+        QTRY_VERIFY(!RunsOf(f.Form()).HoldsWorker());
         StartBigRun(f, t);
         QCOMPARE(RunState.Rules.time.shiftSeconds, (std::vector<int64_t>{3600, 7200}));
         f.Button3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form().Runs().Active(), RunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RunsOf(f.Form()).Active(), RunTimeout);
     }
 
 private:

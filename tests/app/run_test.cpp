@@ -1,6 +1,7 @@
 // Runs started, stopped and failing through the window's own controls, on real trees.
 
 #include "tests/app/AppTest.h"
+#include "tests/support/Form1Inspection.h"
 
 #include "core/RunState.h"
 #include "platform/fs.h"
@@ -153,7 +154,7 @@ private slots:
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
         QCOMPARE(f.Gauge1->Progress(), 0);
         QCOMPARE(CounterBoxes(f), before);
-        QVERIFY(!f.Form().Runs().HoldsWorker());
+        QVERIFY(!RunsOf(f.Form()).HoldsWorker());
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.log())), logAfter);
         QCOMPARE(QString::fromStdString(ReadWholeFile(t.err())), errAfter);
         QCOMPARE(shown_->completions->count, 1);
@@ -173,7 +174,7 @@ private slots:
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QCOMPARE(shown_->boxes->texts, QStringList{folder + ": the two trees are the same folder"});
         QVERIFY(f.Button1->isEnabled() && f.Button2->isEnabled());
-        QVERIFY(!f.Form().Runs().HoldsWorker());
+        QVERIFY(!RunsOf(f.Form()).HoldsWorker());
         QCOMPARE(ReadWholeFile(t.log()), std::string("kept"));
         QCOMPARE(ReadWholeFile(t.err()), std::string("kept"));
     }

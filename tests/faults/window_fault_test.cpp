@@ -6,6 +6,7 @@
 #include "app/qt/QtForm1.h"
 #include "core/RunState.h"
 #include "tests/faults/HostileTrees.h"
+#include "tests/support/Form1Inspection.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/qt/ErrorBoxWatcher.h"
 
@@ -197,7 +198,7 @@ TEST(WindowFaultsChild, DISABLED_CloseDuringLongRun) {
     std::fprintf(when, "%.6f\n", Now());
     std::fclose(when);
     f->close();
-    ASSERT_FALSE(f->Form().Runs().HoldsWorker());
+    ASSERT_FALSE(RunsOf(f->Form()).HoldsWorker());
     delete f;
 }
 

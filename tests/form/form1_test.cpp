@@ -11,6 +11,7 @@
 #include "platform/path.h"
 #include "platform/places.h"
 #include "tests/support/AccessKeys.h"
+#include "tests/support/Form1Inspection.h"
 #include "tests/support/RunCase.h"
 #include "tests/support/System.h"
 
@@ -90,8 +91,8 @@ struct Window {
     // A FULL COMPARE (or QUICK) to its end.
     void Run(bool quick = false) {
         quick ? form->Button2Click() : form->Button1Click();
-        loop.RunUntil([&] { return !form->Runs().Active(); });
-        loop.RunUntil([&] { return !form->Runs().HoldsWorker(); });
+        loop.RunUntil([&] { return !RunsOf(*form).Active(); });
+        loop.RunUntil([&] { return !RunsOf(*form).HoldsWorker(); });
     }
     // The dialog answered with OK after set has changed its fields.
     void ChooseRules(const std::function<void(RulesFields&)>& set) {
@@ -106,7 +107,7 @@ struct Window {
 
 TEST(Form1Settings, AFirstStartHasTheDefaultsAndSaysWhereSettingsGo) {
     Window w;
-    EXPECT_TRUE(Exact(w.form->Rules()));
+    EXPECT_TRUE(Exact(RulesOf(*w.form)));
     EXPECT_FALSE(w.form->KeepLogNames());
     EXPECT_EQ(w.Status().rules, "Rules: exact");
     EXPECT_EQ(w.Status().run, "");
@@ -137,7 +138,7 @@ TEST(Form1Settings, ADamagedFileGivesTheDefaultsAndANote) {
     const std::string damaged = "[Rules]\nTimeTolerance=2\n<<<<<<< merge\n";
     w.c.logs.file("config/talvo.conf", damaged);
     w.Open();
-    EXPECT_TRUE(Exact(w.form->Rules()));
+    EXPECT_TRUE(Exact(RulesOf(*w.form)));
     EXPECT_EQ(w.Status().note, "Settings: " + w.settings +
                                    ", line 3, is not a setting such as Key=value: the defaults "
                                    "are used");
@@ -178,7 +179,7 @@ TEST(Form1Settings, RulesChosenAreKept) {
         return false;
     };
     w.form->ComparisonRulesClick();
-    EXPECT_EQ(w.form->Rules().time.toleranceSeconds, 2);
+    EXPECT_EQ(RulesOf(*w.form).time.toleranceSeconds, 2);
 }
 
 TEST(Form1Settings, KeepLogNames) {
@@ -208,7 +209,7 @@ TEST(Form1Settings, SettingsThatCannotBeWritten) {
     w.settings = w.c.logs.path("blocker/talvo.conf");
     w.Open();
     w.ChooseRules([](RulesFields& f) { f.extra = true; });
-    EXPECT_TRUE(w.form->Rules().extra);
+    EXPECT_TRUE(RulesOf(*w.form).extra);
     EXPECT_TRUE(AsWritten(w.Status().note).starts_with("Settings not kept: " + w.settings + ": "))
         << w.Status().note;
     EXPECT_TRUE(w.controls.boxes.empty());
@@ -223,7 +224,7 @@ TEST(Form1Settings, NoPlaceKeepsNone) {
     form.KeepSettingsIn("");
     EXPECT_EQ(controls.statuses.back().note,
               "Settings: this system names no folder for them; none are kept");
-    EXPECT_TRUE(Exact(form.Rules()));
+    EXPECT_TRUE(Exact(RulesOf(form)));
 }
 
 // Each run takes the rules chosen before it starts; OK during a run is for the next one.
@@ -233,16 +234,16 @@ TEST(Form1Runs, TheRulesOfEachRun) {
     w.c.right.file("a", "2");
     w.ChooseRules([](RulesFields& f) { f.ignoreDirTimes = true; });
     w.form->Button1Click();
-    ASSERT_TRUE(w.form->Runs().Active());
+    ASSERT_TRUE(RunsOf(*w.form).Active());
     EXPECT_TRUE(RunState.Rules.ignoreDirTimes);
     EXPECT_EQ(w.Status().run, "FULL COMPARE running");
     w.ChooseRules([](RulesFields& f) { f.timeTolerance = std::string("2"); });
     EXPECT_FALSE(TimeRulesActive(RunState.Rules.time)) << "the rules of a run under way changed";
     EXPECT_EQ(w.Status().rules, "Rules: folder times ignored; from the next run: times within 2 "
                                 "s, folder times ignored");
-    w.loop.RunUntil([&] { return !w.form->Runs().Active(); });
+    w.loop.RunUntil([&] { return !RunsOf(*w.form).Active(); });
     EXPECT_EQ(w.Status().rules, "Rules: times within 2 s, folder times ignored");
-    w.loop.RunUntil([&] { return !w.form->Runs().HoldsWorker(); });
+    w.loop.RunUntil([&] { return !RunsOf(*w.form).HoldsWorker(); });
     w.Run();
     EXPECT_EQ(RunState.Rules.time.toleranceSeconds, 2);
 }
@@ -263,7 +264,7 @@ TEST(Form1Runs, HowEachRunEnded) {
     // STOP before the run ends.
     w.form->Button1Click();
     w.form->Button3Click();
-    w.loop.RunUntil([&] { return !w.form->Runs().HoldsWorker(); });
+    w.loop.RunUntil([&] { return !RunsOf(*w.form).HoldsWorker(); });
     EXPECT_EQ(w.Status().run, "Stopped");
 
     // A log that fills up: the run fails, its box shows once, and the line says why.
@@ -288,7 +289,7 @@ TEST(Form1Runs, ABoxOfTheWindowsOwnIsNotTheRunsFailure) {
     w.c.right.file("a", "1");
     w.form->Button1Click();
     w.form->ShowError("some failure of the run"); // what the worker reports
-    w.loop.RunUntil([&] { return !w.form->Runs().HoldsWorker(); });
+    w.loop.RunUntil([&] { return !RunsOf(*w.form).HoldsWorker(); });
     EXPECT_EQ(w.Status().run, "Failed: some failure of the run");
     w.Run();
     EXPECT_TRUE(w.Status().run.starts_with("Completed in ")) << w.Status().run;
