@@ -35,8 +35,10 @@ void TThread::Run() {
         failed = true;
         failure = "Unknown failure";
     }
+    // By value: a window closing during the failure's box releases this thread, whose failure
+    // then goes while the box's call may still read it.
     if (failed && OnFailure)
-        windowThread_.Send([this, &failure] { OnFailure(failure); });
+        windowThread_.Send([this, failure] { OnFailure(failure); });
     if (OnTerminate)
         windowThread_.Send([this] { OnTerminate(*this); });
     std::lock_guard lock(mutex_);
