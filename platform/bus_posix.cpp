@@ -1,6 +1,7 @@
 #include "platform/bus_posix.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -32,4 +33,17 @@ bool BusCall::Call() {
     if (called < 0)
         reply_ = nullptr;
     return called >= 0;
+}
+
+std::vector<std::string> BusCall::ReadStrings() {
+    std::vector<std::string> strings;
+    char** read = nullptr;
+    if (!reply_ || sd_bus_message_read_strv(reply_, &read) < 0)
+        return strings;
+    for (char** s = read; s != nullptr && *s != nullptr; ++s) {
+        strings.emplace_back(*s);
+        free(*s);
+    }
+    free(read);
+    return strings;
 }

@@ -5,6 +5,9 @@
 
 #include <systemd/sd-bus.h>
 
+#include <string>
+#include <vector>
+
 enum class Bus {
     System,  // DBUS_SYSTEM_BUS_ADDRESS where set, else the system's own
     Session, // DBUS_SESSION_BUS_ADDRESS where set, else the user's in XDG_RUNTIME_DIR
@@ -29,6 +32,8 @@ public:
     template <typename... Args> bool Read(const char* types, Args... args) {
         return reply_ && sd_bus_message_read(reply_, types, args...) >= 0;
     }
+    // Reads an array of strings ("as") from the reply; none when it holds none.
+    std::vector<std::string> ReadStrings();
 
 private:
     bool Call();

@@ -16,6 +16,25 @@ TEST(DesktopNotification, ReachesTheNotificationServer) {
                   "notify 2 TALVO|talvo|TALVO|Failed: /home/ana/talvo.log: No space left|-1"}));
 }
 
+// A name holding markup's characters shows as it is: escaped where the server reads markup.
+TEST(DesktopNotification, AMarkupCharacterShowsAsItIs) {
+    const std::string body = "Failed: /home/ana/<b>&amp;/talvo.log: Permission denied";
+    const struct {
+        StandInBus::Service server;
+        std::string received;
+    } servers[] = {
+        {StandInBus::Service::Notifications,
+         "Failed: /home/ana/&lt;b&gt;&amp;amp;/talvo.log: Permission denied"},
+        {StandInBus::Service::PlainNotifications, body},
+    };
+    for (const auto& s : servers) {
+        StandInBus server(s.server);
+        EXPECT_TRUE(ShowDesktopNotification("TALVO", body));
+        EXPECT_EQ(server.Events(),
+                  std::vector<std::string>{"notify 1 TALVO|talvo|TALVO|" + s.received + "|-1"});
+    }
+}
+
 TEST(DesktopNotification, IsFalseWithoutABusOrServer) {
     StandInBus logind(StandInBus::Service::Login1); // a bus, but no notification server on it
     for (const std::string& address : {NoBusAddress(), logind.Address()}) {

@@ -95,8 +95,10 @@ StandInBus::StandInBus(Service service) {
     }
     setenv(variable_.c_str(), address_.c_str(), 1);
     // Debian's own Python, which python3-dbus is for, whatever else may be first on the PATH.
-    standIn_ = Spawn({"/usr/bin/python3", TALVO_BUS_STANDIN, login1 ? "login1" : "notifications",
-                      folder_ + "/record"},
+    const char* mode = login1                                   ? "login1"
+                       : service == Service::PlainNotifications ? "plain-notifications"
+                                                                : "notifications";
+    standIn_ = Spawn({"/usr/bin/python3", TALVO_BUS_STANDIN, mode, folder_ + "/record"},
                      folder_ + "/errors");
     if (!WaitUntil([&] { return !Lines(folder_ + "/record").empty(); }))
         Fail("the stand-in did not take its name");

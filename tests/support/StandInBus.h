@@ -13,8 +13,10 @@
 class StandInBus {
 public:
     enum class Service {
-        Login1,        // org.freedesktop.login1, named by DBUS_SYSTEM_BUS_ADDRESS
-        Notifications, // org.freedesktop.Notifications, named by DBUS_SESSION_BUS_ADDRESS
+        Login1,             // org.freedesktop.login1, named by DBUS_SYSTEM_BUS_ADDRESS
+        Notifications,      // org.freedesktop.Notifications, named by DBUS_SESSION_BUS_ADDRESS,
+                            // reading markup in a body
+        PlainNotifications, // the same, showing a body as plain text
     };
     // Starts the bus and the stand-in, waits until it has its name, and points this process's
     // variable at the bus until the end.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Stand-ins for the desktop's services on a private bus, for the tests.
 
-    bus-standin.py login1|notifications RECORD
+    bus-standin.py login1|notifications|plain-notifications RECORD
 
 Connects to the bus that DBUS_SYSTEM_BUS_ADDRESS (login1) or DBUS_SESSION_BUS_ADDRESS
-(notifications) names, takes the service's name and appends to RECORD one line per event:
+(notifications, a server that reads markup in a body as most desktops' do, or one that shows a
+body as plain text) names, takes the service's name and appends to RECORD one line per event:
 
     ready                                   the name is ours: calls can come
     inhibit N WHAT|WHO|WHY|MODE             logind's Inhibit, the Nth lock handed out
@@ -63,7 +64,7 @@ class Notifications(dbus.service.Object):
 
     @dbus.service.method("org.freedesktop.Notifications", out_signature="as")
     def GetCapabilities(self):
-        return ["body"]
+        return ["body"] if sys.argv[1] == "plain-notifications" else ["body", "body-markup"]
 
 
 def main():
