@@ -74,6 +74,8 @@ void TForm1::StartCompare(CompareMode mode) {
     }
     runStart_ = std::chrono::steady_clock::now();
     runFailure_.reset();
+    task_ = {request.countFirst ? TaskProgress::State::Normal : TaskProgress::State::Indeterminate};
+    controls_.ShowTaskProgress(task_);
     status_.run = RunningText(mode == CompareMode::Quick);
     ShowNote("");
     // STOP takes the focus before the button that had it is disabled, which would hand it on to

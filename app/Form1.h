@@ -18,6 +18,25 @@
 // The left list and drive box ("compare") or the right ones ("compare with").
 enum class Side { Left, Right };
 
+// A run's progress as the desktop shows it outside the window (Windows: on the taskbar button).
+struct TaskProgress {
+    enum class State {
+        None,          // no run, or one that ended well or was stopped
+        Indeterminate, // a run without a pre-count: no total to measure against
+        Normal,        // a run with a pre-count, at percent
+        Failed,        // the run that ended with a failure, at the percent it reached
+    };
+    State state = State::None;
+    int percent = 0;
+    bool operator==(const TaskProgress&) const = default;
+};
+
+// How a run ended, as it is told outside the window.
+struct RunEnd {
+    std::string text; // "Completed: 3 differences, 0 errors", "Stopped", "Failed: " and why
+    std::chrono::steady_clock::duration took{};
+};
+
 // What the handlers and the display do with the window's controls. Window thread only; texts are
 // bytes.
 class Form1Controls {
@@ -72,6 +91,13 @@ public:
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
     // Closes the window as its close button does.
     virtual void CloseWindow() = 0;
+
+    // The run's progress outside the window, where the desktop shows one.
+    virtual void ShowTaskProgress(const TaskProgress& progress) = 0;
+    // A run has ended: where the window is not the one the user works in, the desktop draws the
+    // user's attention to it (Windows: the taskbar button flashes; Linux: a notification for a
+    // run long enough that the user will have turned to something else).
+    virtual void AnnounceRunEnd(const RunEnd& end) = 0;
 };
 
 class TForm1 : public ReportWindow {
@@ -136,8 +162,11 @@ private:
     friend struct Form1Inspection;
 
     void StartCompare(CompareMode mode);
-    // The status line's run and note once the run has ended, as it ended.
+    // The status line's run and note once the run has ended, as it ended, and the same outside
+    // the window.
     void ShowRunEnd();
+    // The gauge's percent outside the window too, while a pre-counted run lasts.
+    void ShowGaugeProgress(int percent);
     void DriveChange(Side side);
     // The Log File box (1) or the Error Log File box (4): opens the file it names.
     void OpenLog(int box);
@@ -164,6 +193,7 @@ private:
     NoteOn noteOn_ = NoteOn::Other; // what the status line's note is about
     std::chrono::steady_clock::time_point runStart_;
     std::optional<std::string> runFailure_; // the description of what ended the run
+    TaskProgress task_;                     // what the desktop shows of the run
     RunOwner runs_; // last: a worker still going ends before the rest of the window
 };
 

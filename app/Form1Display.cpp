@@ -40,7 +40,7 @@ void TForm1::SetCurrentName(const std::string& name) {
 
 void TForm1::SetGaugeProgress(int percent) {
     if (windowThread_.IsCurrent())
-        return controls_.SetGaugeProgress(percent);
+        return ShowGaugeProgress(percent);
     published_.Update([&](DisplaySet& s) {
         s.gaugePercent = percent;
         s.gaugeChanged = true;
@@ -94,12 +94,20 @@ void TForm1::ApplyPublished() {
     if (s.gaugeMaxChanged)
         controls_.SetGaugeMaxValue(s.gaugeMax);
     if (s.gaugeChanged)
-        controls_.SetGaugeProgress(s.gaugePercent);
+        ShowGaugeProgress(s.gaugePercent);
     // Only the newest directory of each list is built, however many the worker went through.
     if (s.leftChanged)
         MoveListShown(Side::Left, s.leftDir);
     if (s.rightChanged)
         MoveListShown(Side::Right, s.rightDir);
+}
+
+void TForm1::ShowGaugeProgress(int percent) {
+    controls_.SetGaugeProgress(percent);
+    if (task_.state != TaskProgress::State::Normal || task_.percent == percent)
+        return;
+    task_.percent = percent;
+    controls_.ShowTaskProgress(task_);
 }
 
 void TForm1::ShowCounterValues(const CounterValues& values, bool ioError) {

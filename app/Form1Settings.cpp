@@ -64,16 +64,26 @@ void TForm1::ShowStatus() {
 }
 
 void TForm1::ShowRunEnd() {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - runStart_;
-    if (runFailure_)
-        status_.run = FailedText(*runFailure_);
-    else if (StopAsked())
-        status_.run = StoppedText;
-    else
-        status_.run =
-            CompletedText(took.count(), static_cast<uint64_t>(RunState.ResultLines.value()),
-                          static_cast<uint64_t>(RunState.ErrorLines.value()));
+    const std::chrono::steady_clock::duration took = std::chrono::steady_clock::now() - runStart_;
+    RunEnd end{.text = "", .took = took};
+    const TaskProgress reached = task_;
+    task_ = {};
+    if (runFailure_) {
+        status_.run = end.text = FailedText(*runFailure_);
+        // Red where the run stopped; a run without a total fills the button.
+        task_ = {TaskProgress::State::Failed,
+                 reached.state == TaskProgress::State::Normal ? reached.percent : 100};
+    } else if (StopAsked()) {
+        status_.run = end.text = StoppedText;
+    } else {
+        const auto results = static_cast<uint64_t>(RunState.ResultLines.value());
+        const auto errors = static_cast<uint64_t>(RunState.ErrorLines.value());
+        status_.run = CompletedText(std::chrono::duration<double>(took).count(), results, errors);
+        end.text = CompletedNotice(results, errors);
+    }
     ShowNote(runFailure_ ? ""
                          : ReasonNote(RunState.Reasons, RunState.Rules,
                                       MenuPathOf(&TForm1::ComparisonRulesClick)));
+    controls_.ShowTaskProgress(task_);
+    controls_.AnnounceRunEnd(end);
 }

@@ -148,10 +148,22 @@ std::string DurationText(double seconds) {
     return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
 }
 
-std::string CompletedText(double seconds, uint64_t resultLines, uint64_t errorLines) {
-    return "Completed in " + DurationText(seconds) + ": " +
-           Counted(resultLines, "difference", "differences") + ", " +
+namespace {
+
+// "3 differences, 0 errors".
+std::string LinesText(uint64_t resultLines, uint64_t errorLines) {
+    return Counted(resultLines, "difference", "differences") + ", " +
            Counted(errorLines, "error", "errors");
+}
+
+} // namespace
+
+std::string CompletedText(double seconds, uint64_t resultLines, uint64_t errorLines) {
+    return "Completed in " + DurationText(seconds) + ": " + LinesText(resultLines, errorLines);
+}
+
+std::string CompletedNotice(uint64_t resultLines, uint64_t errorLines) {
+    return "Completed: " + LinesText(resultLines, errorLines);
 }
 
 std::string FailedText(const std::string& description) {

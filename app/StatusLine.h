@@ -27,6 +27,8 @@ std::string RulesText(const CompareRules& running, const CompareRules& next);
 std::string DurationText(double seconds);
 // "Completed in 3.2 s: 3 differences, 0 errors": the lines each log received.
 std::string CompletedText(double seconds, uint64_t resultLines, uint64_t errorLines);
+// "Completed: 3 differences, 0 errors": the same outside the window, where the time is no news.
+std::string CompletedNotice(uint64_t resultLines, uint64_t errorLines);
 inline constexpr const char* StoppedText = "Stopped";
 // "Failed: " and the failure's description, escaped as a terminal shows it.
 std::string FailedText(const std::string& description);

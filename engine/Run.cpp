@@ -82,10 +82,12 @@ void RunOwner::StartRun(const RunRequest& request,
     // with it that of its logs, which this run may open again.
     Release();
     ResetLogs(request.logName, request.errName);
+    awake_.emplace();
     try {
         StartWorker(request, std::move(threadDone));
     } catch (...) { // no thread to be had: the logs are not kept from another run
         worker_.reset();
+        awake_.reset();
         ReleaseLogs();
         throw;
     }
@@ -114,6 +116,7 @@ void RunOwner::Release() {
     if (!worker_ || active_)
         return;
     worker_.reset(); // its thread is past its last call: the join is at once
+    awake_.reset();
     ReleaseLogs();
 }
 
@@ -128,6 +131,7 @@ bool RunOwner::Abandon(std::optional<std::chrono::steady_clock::time_point> dead
         return false;
     worker_.reset();
     active_ = false;
+    awake_.reset();
     ReleaseLogs();
     return true;
 }

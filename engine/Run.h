@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CompareRules.h"
+#include "platform/awake.h"
 #include "platform/thread.h"
 
 #include <chrono>
@@ -47,7 +48,8 @@ private:
 
 // The one owner of the runs' workers: it starts each, is asked for a stop, releases each once its
 // completion has been delivered, and says what ending the window mid-run does. At most one worker
-// exists at a time. Window thread only.
+// exists at a time. While a worker exists the system is kept from suspending. Window thread
+// only, which lives longer than any of its runs.
 class RunOwner {
 public:
     explicit RunOwner(WindowThread& windowThread);
@@ -89,6 +91,8 @@ private:
     WindowThread& windowThread_;
     std::unique_ptr<tthread1> worker_;
     bool active_ = false;
+    // From the start of a run until its worker is released, however the run ends.
+    std::optional<SleepBlock> awake_;
     // Held by the release calls posted to the window thread, which may outlive this owner.
     std::shared_ptr<RunOwner*> self_ = std::make_shared<RunOwner*>(this);
 };

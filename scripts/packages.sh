@@ -11,6 +11,9 @@ PACKAGES=(
     # Unicode normalisation of names (ICU); the Unicode data the case-folding table is made from
     # and checked against (scripts/make-case-fold-table.py).
     libicu-dev unicode-data python3
+    # logind's inhibitor lock and the desktop's notifications (sd-bus); the tests' private bus
+    # and the stand-ins for logind and the notification server on it.
+    libsystemd-dev dbus-daemon python3-dbus python3-gi
     xvfb xauth fonts-dejavu-core
     strace rsync diffutils
     desktop-file-utils appstream dpkg-dev file

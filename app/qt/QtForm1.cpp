@@ -3,6 +3,7 @@
 #include "app/qt/ErrorBox.h"
 #include "app/qt/QtRulesDialog.h"
 #include "platform/IOError.h"
+#include "platform/notify.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,4 +235,12 @@ void QtForm1::ShowMessageBox(const std::string& caption, const std::string& text
 
 void QtForm1::CloseWindow() {
     window()->close();
+}
+
+// Linux desktops have no one place for a window's progress outside it: the window shows its own.
+void QtForm1::ShowTaskProgress(const TaskProgress&) {}
+
+void QtForm1::AnnounceRunEnd(const RunEnd& end) {
+    if (end.took > NotifyRunsLongerThan && !isActiveWindow())
+        ShowDesktopNotification("TALVO", end.text); // without a notification server, no more
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <chrono>
 
 // The caption of the form's window, and its border: fixed in size, a system menu, minimise and
 // close, no maximise.
@@ -80,6 +81,11 @@ public:
     // The box EditN, 1 to 17.
     QLineEdit* EditBox(int n) const;
 
+    // A run that took longer than this and ends while the window is not active is told by a
+    // notification of the desktop: the user has turned to something else meanwhile, and a
+    // shorter run is still being watched.
+    std::chrono::steady_clock::duration NotifyRunsLongerThan = std::chrono::seconds(10);
+
     // Form1Controls.
     std::string ListDirectory(Side side) const override;
     void MoveList(Side side, const std::string& dir) override;
@@ -104,6 +110,8 @@ public:
     std::string OpenDocument(const std::string& path) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void CloseWindow() override;
+    void ShowTaskProgress(const TaskProgress& progress) override;
+    void AnnounceRunEnd(const RunEnd& end) override;
 
 signals:
     // The status line has changed: Form().Status() holds it.

@@ -88,6 +88,7 @@ Win32Form1::Win32Form1(const std::string& settingsPath) : form_(*this, windowThr
     CreateWindowExW(0, FormClass, Caption().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                     form::ClientWidth, form::ClientHeight, nullptr, CreateMenuBar(), wc.hInstance,
                     this);
+    taskbar_ = std::make_unique<Win32Taskbar>(hwnd_);
     CreateControls();
     CreateStatusLine();
     Layout(WindowDpi(hwnd_));
@@ -156,6 +157,10 @@ LRESULT CALLBACK Win32Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT Win32Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == Win32Taskbar::ButtonCreatedMessage() && taskbar_) {
+        taskbar_->ButtonCreated();
+        return 0;
+    }
     switch (message) {
     case WM_COMMAND:
         if (lParam == 0 && HIWORD(wParam) == 0 && MenuCommand(LOWORD(wParam)))
@@ -440,4 +445,13 @@ void Win32Form1::ShowErrorBox(const std::string& description) {
     // so that no name can break its line.
     const std::wstring text = Utf16(ScreenText(description));
     MessageBoxW(hwnd_, text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Form1::ShowTaskProgress(const TaskProgress& progress) {
+    taskbar_->Show(progress); // a shell without a taskbar shows none: nothing to do then
+}
+
+// However long the run took: a window behind others says nothing else of its end.
+void Win32Form1::AnnounceRunEnd(const RunEnd&) {
+    taskbar_->FlashUnlessInFront();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/win32/Win32Controls.h"
+#include "app/win32/Win32Taskbar.h"
 #include "app/win32/Win32WindowThread.h"
 
 #include <windows.h>
@@ -55,6 +56,8 @@ public:
     std::string OpenDocument(const std::string& path) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void CloseWindow() override;
+    void ShowTaskProgress(const TaskProgress& progress) override;
+    void AnnounceRunEnd(const RunEnd& end) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -105,6 +108,7 @@ private:
     bool busy_ = false;
     HWND enterPressedOn_ = nullptr; // the button Enter went down on
     HWND focusBeforeDeactivation_ = nullptr;
+    std::unique_ptr<Win32Taskbar> taskbar_; // once the window exists
     Win32WindowThread windowThread_;
     TForm1 form_; // after the window thread it uses
 };

@@ -16,6 +16,7 @@ QObject* NewLookTest();
 QObject* NewKeyboardTest();
 QObject* NewMenuTest();
 QObject* NewRulesTest();
+QObject* NewDesktopTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -24,10 +25,11 @@ int main(int argc, char* argv[]) {
     const struct {
         const char* name;
         QObject* (*make)();
-    } classes[] = {{"LayoutTest", NewLayoutTest}, {"RunTest", NewRunTest},
-                   {"ListsTest", NewListsTest},   {"LifetimeTest", NewLifetimeTest},
-                   {"LookTest", NewLookTest},     {"KeyboardTest", NewKeyboardTest},
-                   {"MenuTest", NewMenuTest},     {"RulesTest", NewRulesTest}};
+    } classes[] = {{"LayoutTest", NewLayoutTest},  {"RunTest", NewRunTest},
+                   {"ListsTest", NewListsTest},    {"LifetimeTest", NewLifetimeTest},
+                   {"LookTest", NewLookTest},      {"KeyboardTest", NewKeyboardTest},
+                   {"MenuTest", NewMenuTest},      {"RulesTest", NewRulesTest},
+                   {"DesktopTest", NewDesktopTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];

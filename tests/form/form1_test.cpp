@@ -33,12 +33,15 @@ struct Controls : Form1Controls {
     std::string openAnswer;
     bool closed = false;
     bool buttonsEnabled = true;
+    bool countFirst = false;
+    std::vector<TaskProgress> tasks;
+    std::vector<RunEnd> ends;
 
     std::string ListDirectory(Side side) const override { return dirs[side == Side::Right]; }
     void MoveList(Side side, const std::string& dir) override { dirs[side == Side::Right] = dir; }
     void MoveListToChosenDrive(Side) override {}
     void ShowDriveOfList(Side) override {}
-    bool CountFirstTicked() const override { return false; }
+    bool CountFirstTicked() const override { return countFirst; }
     std::string EditText(int n) const override { return edits[n]; }
     void SetEditText(int n, const std::string& text) override { edits[n] = text; }
     void SetEditHint(int, const std::string&) override {}
@@ -65,6 +68,8 @@ struct Controls : Form1Controls {
         messages.push_back(caption + "|" + text);
     }
     void CloseWindow() override { closed = true; }
+    void ShowTaskProgress(const TaskProgress& progress) override { tasks.push_back(progress); }
+    void AnnounceRunEnd(const RunEnd& end) override { ends.push_back(end); }
 };
 
 // The window over two trees and a folder for its logs and its settings.
@@ -248,13 +253,18 @@ TEST(Form1Runs, TheRulesOfEachRun) {
     EXPECT_EQ(RunState.Rules.time.toleranceSeconds, 2);
 }
 
+// Three differences and an error line.
+void PlantDifferences(RunCase& c) {
+    c.left.file("differs", "1");
+    c.right.file("differs", "2");
+    c.left.file("missing", "x");
+    c.left.fifo("unreadable");
+    c.right.file("unreadable", "");
+}
+
 TEST(Form1Runs, HowEachRunEnded) {
     Window w;
-    w.c.left.file("differs", "1");
-    w.c.right.file("differs", "2");
-    w.c.left.file("missing", "x");
-    w.c.left.fifo("unreadable");
-    w.c.right.file("unreadable", "");
+    PlantDifferences(w.c);
     w.Run();
     const std::string& run = w.Status().run;
     EXPECT_TRUE(run.starts_with("Completed in ")) << run;
@@ -280,6 +290,85 @@ TEST(Form1Runs, HowEachRunEnded) {
     ASSERT_EQ(w.controls.boxes.size(), 2u);
     EXPECT_EQ(w.Status().run, "Not started: " + w.controls.boxes[1]);
     EXPECT_TRUE(w.controls.buttonsEnabled);
+}
+
+std::string TaskText(const TaskProgress& t) {
+    using enum TaskProgress::State;
+    const char* state = t.state == None            ? "none"
+                        : t.state == Indeterminate ? "indeterminate"
+                        : t.state == Normal        ? "normal"
+                                                   : "failed";
+    return std::string(state) + " " + std::to_string(t.percent);
+}
+
+// What the tasks' progress went through, and the last run's end as told outside the window.
+struct Outside {
+    std::vector<std::string> tasks;
+    std::string end;
+};
+
+Outside TakeOutside(Controls& controls) {
+    Outside outside;
+    for (const TaskProgress& t : controls.tasks)
+        outside.tasks.push_back(TaskText(t));
+    outside.end = controls.ends.empty() ? "<none>" : controls.ends.back().text;
+    EXPECT_LE(controls.ends.size(), 1u) << "one end a run";
+    controls.tasks.clear();
+    controls.ends.clear();
+    return outside;
+}
+
+// The progress outside the window: without a total it shows only that the run goes on, with
+// one the percent as the gauge has it; red after a failure, until the next run starts.
+TEST(Form1Runs, WhatTheDesktopShowsOfEachRun) {
+    Window w;
+    PlantDifferences(w.c);
+    w.c.left.file("big", std::string(1 << 20, 'b'));
+    w.c.right.file("big", std::string(1 << 20, 'b'));
+    w.Run();
+    Outside o = TakeOutside(w.controls);
+    EXPECT_EQ(o.tasks, (std::vector<std::string>{"indeterminate 0", "none 0"}));
+    EXPECT_EQ(o.end, "Completed: 3 differences, 1 error");
+
+    w.controls.countFirst = true;
+    w.Run();
+    o = TakeOutside(w.controls);
+    ASSERT_GE(o.tasks.size(), 3u);
+    EXPECT_EQ(o.tasks.front(), "normal 0");
+    EXPECT_EQ(o.tasks[o.tasks.size() - 2], "normal 100");
+    EXPECT_EQ(o.tasks.back(), "none 0");
+    EXPECT_EQ(o.end, "Completed: 3 differences, 1 error");
+
+    w.controls.countFirst = false;
+    w.form->Button1Click();
+    w.form->Button3Click();
+    w.loop.RunUntil([&] { return !RunsOf(*w.form).HoldsWorker(); });
+    o = TakeOutside(w.controls);
+    EXPECT_EQ(o.tasks, (std::vector<std::string>{"indeterminate 0", "none 0"}));
+    EXPECT_EQ(o.end, "Stopped");
+
+    SetWriteFault(w.controls.edits[1], 0, Codes.diskFull);
+    w.Run();
+    o = TakeOutside(w.controls);
+    EXPECT_EQ(o.tasks, (std::vector<std::string>{"indeterminate 0", "failed 100"}));
+    ASSERT_EQ(w.controls.boxes.size(), 1u);
+    EXPECT_EQ(o.end, "Failed: " + w.controls.boxes[0]);
+
+    // Pre-counted, the red stays at the percent the run reached.
+    w.controls.countFirst = true;
+    w.Run();
+    o = TakeOutside(w.controls);
+    ASSERT_GE(o.tasks.size(), 2u);
+    EXPECT_EQ(o.tasks.back(), "failed " + o.tasks[o.tasks.size() - 2].substr(7));
+    EXPECT_TRUE(o.tasks[o.tasks.size() - 2].starts_with("normal ")) << o.tasks.back();
+    SetWriteFault("", 0, 0);
+
+    // A refused start changes nothing outside: the last run's red stays.
+    w.controls.dirs[1] = w.c.left.root();
+    w.form->Button2Click();
+    o = TakeOutside(w.controls);
+    EXPECT_EQ(o.tasks, std::vector<std::string>{});
+    EXPECT_EQ(o.end, "<none>");
 }
 
 // A drive that cannot be entered during a run is the drive's failure, not the run's.
