@@ -16,6 +16,7 @@ QObject* NewLookTest();
 QObject* NewKeyboardTest();
 QObject* NewMenuTest();
 QObject* NewRulesTest();
+QObject* NewStartTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -27,7 +28,8 @@ int main(int argc, char* argv[]) {
     } classes[] = {{"LayoutTest", NewLayoutTest}, {"RunTest", NewRunTest},
                    {"ListsTest", NewListsTest},   {"LifetimeTest", NewLifetimeTest},
                    {"LookTest", NewLookTest},     {"KeyboardTest", NewKeyboardTest},
-                   {"MenuTest", NewMenuTest},     {"RulesTest", NewRulesTest}};
+                   {"MenuTest", NewMenuTest},     {"RulesTest", NewRulesTest},
+                   {"StartTest", NewStartTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];
