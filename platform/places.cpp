@@ -15,6 +15,15 @@ std::string FirstFolderThere(std::initializer_list<const std::string*> candidate
     return "";
 }
 
+// Whether folder is one of the user's own: a program kept there (on the desktop, in the home)
+// was started beside the user's files, and the lists stay with them.
+bool IsUsersFolder(const std::string& folder, const UserFolders& user) {
+    for (const std::string* own : {&user.desktop, &user.documents, &user.home})
+        if (!own->empty() && SameFolder(folder, *own))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string LogsFolder() {
@@ -33,6 +42,8 @@ std::string ListsStartFolder() {
     if (current.empty() || !HoldsThisProgram(current))
         return current;
     const UserFolders user = TheUserFolders();
+    if (IsUsersFolder(current, user))
+        return current;
     const std::string there = FirstFolderThere({&user.documents, &user.home});
     return there.empty() ? current : there;
 }

@@ -35,6 +35,7 @@ std::string InLogsFolder(const std::string& name);
 // The folder both directory lists start in: the current directory, except when the program was
 // started in the folder that holds it, as an installed or unzipped program is from a shortcut
 // without a working folder or a double-click, where nothing of the user's lies: the documents
-// folder then, where it exists, else the home folder where that exists. "" when the current
-// directory has gone.
+// folder then, where it exists, else the home folder where that exists. A program kept in one
+// of the user's own folders (the desktop, the documents folder, the home) and started there
+// stays there. "" when the current directory has gone.
 std::string ListsStartFolder();

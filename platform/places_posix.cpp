@@ -108,12 +108,16 @@ bool FolderExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat one = {};
+    struct stat other = {};
+    return stat(a.c_str(), &one) == 0 && S_ISDIR(one.st_mode) && stat(b.c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool HoldsThisProgram(const std::string& folder) {
     const std::string program = ProgramFolder();
-    struct stat a {
-    }, b{};
-    return !program.empty() && stat(folder.c_str(), &a) == 0 && stat(program.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return !program.empty() && SameFolder(folder, program);
 }
 
 std::string SettingsPath() {

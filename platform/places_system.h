@@ -16,6 +16,9 @@ UserFolders TheUserFolders();
 // Whether path is an existing folder, links followed.
 bool FolderExists(const std::string& path);
 
-// Whether folder is the one that holds the running program, by the file system's identity, so
-// that another spelling of it (a link, letter case, a short name) counts too.
+// Whether a and b are one existing folder, by the file system's identity, so that another
+// spelling of it (a link, letter case, a short name) counts too.
+bool SameFolder(const std::string& a, const std::string& b);
+
+// Whether folder is the one that holds the running program, as SameFolder tells.
 bool HoldsThisProgram(const std::string& folder);

@@ -35,8 +35,8 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The path of a known folder, whether or not it exists (a redirected folder may be gone); "" when
-// the system names none.
+// The path of a known folder; with KF_FLAG_DONT_VERIFY also one that does not exist (a
+// redirected folder may be gone). "" when the system names none.
 std::string KnownFolder(REFKNOWNFOLDERID id, DWORD flags = 0) {
     wchar_t* path = nullptr;
     std::string folder;
@@ -88,10 +88,14 @@ bool FolderExists(const std::string& path) {
     return IdentityOfFolder(path).has_value();
 }
 
+bool SameFolder(const std::string& a, const std::string& b) {
+    const auto identity = IdentityOfFolder(a);
+    return identity && identity == IdentityOfFolder(b);
+}
+
 bool HoldsThisProgram(const std::string& folder) {
     const std::string program = ProgramFolder();
-    const auto identity = IdentityOfFolder(folder);
-    return !program.empty() && identity && identity == IdentityOfFolder(program);
+    return !program.empty() && SameFolder(folder, program);
 }
 
 std::string SettingsPath() {

@@ -99,6 +99,16 @@ TEST(ListsStartFolder, TheProgramsOwnFolderByALink) {
     EXPECT_EQ(AsWritten(ListsStartFolder()), t.home.path("Documents"));
 }
 
+// A program kept on the desktop (or in the home, or among the documents) and started there was
+// started beside the user's files: the lists stay there.
+TEST(ListsStartFolder, AProgramKeptOnTheDesktopStaysThere) {
+    TestHome t;
+    t.home.dir("Documents");
+    t.PointDesktopAt(TestProgramFolder());
+    const StartedIn started(TestProgramFolder());
+    EXPECT_EQ(AsWritten(ListsStartFolder()), AsWritten(TestProgramFolder()));
+}
+
 // A folder beside the program's, or inside it, is not its own: the lists start there.
 TEST(ListsStartFolder, AFolderInsideTheProgramsOwnIsNotIt) {
     TestHome t;

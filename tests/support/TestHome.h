@@ -22,6 +22,9 @@ public:
 
     // The home folder the system names now: home.root() on POSIX, the user's profile on Windows.
     std::string Home() const;
+    // Names folder, a full path, as the user's desktop folder: in ~/.config/user-dirs.dirs on
+    // POSIX, in the registry on Windows.
+    void PointDesktopAt(const std::string& folder);
 
     TempTree home;
 

@@ -35,6 +35,11 @@ TestHome::~TestHome() {
     Put("XDG_CONFIG_HOME", kept_->config);
 }
 
+void TestHome::PointDesktopAt(const std::string& folder) {
+    home.dir(".config");
+    home.file(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + folder + "\"\n");
+}
+
 std::string TestHome::Home() const {
     return home.root();
 }

@@ -66,6 +66,10 @@ TestHome::~TestHome() {
     WriteValue(DocumentsValue, kept_->documents);
 }
 
+void TestHome::PointDesktopAt(const std::string& folder) {
+    WriteValue(DesktopValue, Backslashed(folder));
+}
+
 std::string TestHome::Home() const {
     wchar_t* path = nullptr;
     std::string profile;
