@@ -12,12 +12,17 @@
 # the logs talvo-check.exe writes with the same rules, a damaged file giving the defaults and a
 # note, the portable program keeping its settings in the talvo.ini beside it; what the status
 # line says is read by talvo-status-text.exe. Keeps a screenshot of the dialog beside the
-# window's (rules-windows.png). Then the installer: run silently, the installed program started
-# and closed, the uninstaller run, nothing left behind, the settings' folder neither.
+# window's (rules-windows.png). Then where the lists start and the logs go: the unpacked program
+# started in its own folder (the lists in Documents), a first run without a desktop folder (the
+# logs in Documents). Then the installer: run silently, the Start menu entry's working folder
+# Documents, the installed program started and closed, the uninstaller run, nothing left behind,
+# the settings' folder neither. Until the installer, the known folders Desktop and Documents are
+# folders of the test's own.
 #
 #   scripts/windows-window-test.sh BUILD_WINDOWS LINUX_TALVO_BENCH SCREENSHOT.png
 #
-# Needs wine, Xvfb, xdotool and ImageMagick's import; WINEPREFIX names the prefix (made already).
+# Needs wine, Xvfb, xdotool, ImageMagick's import and binutils' strings; WINEPREFIX names the
+# prefix (made already).
 set -euo pipefail
 
 WINBUILD="$(cd "$1" && pwd)"
