@@ -12,12 +12,17 @@
 # the logs talvo-check.exe writes with the same rules, a damaged file giving the defaults and a
 # note, the portable program keeping its settings in the talvo.ini beside it; what the status
 # line says is read by talvo-status-text.exe. Keeps a screenshot of the dialog beside the
-# window's (rules-windows.png). Then the installer: run silently, the installed program started
-# and closed, the uninstaller run, nothing left behind, the settings' folder neither.
+# window's (rules-windows.png). Then where the lists start and the logs go: the unpacked program
+# started in its own folder (the lists in Documents), a first run without a desktop folder (the
+# logs in Documents). Then the installer: run silently, the Start menu entry's working folder
+# Documents, the installed program started and closed, the uninstaller run, nothing left behind,
+# the settings' folder neither. Until the installer, the known folders Desktop and Documents are
+# folders of the test's own.
 #
 #   scripts/windows-window-test.sh BUILD_WINDOWS LINUX_TALVO_BENCH SCREENSHOT.png
 #
-# Needs wine, Xvfb, xdotool and ImageMagick's import; WINEPREFIX names the prefix (made already).
+# Needs wine, Xvfb, xdotool, ImageMagick's import and binutils' strings; WINEPREFIX names the
+# prefix (made already).
 set -euo pipefail
 
 WINBUILD="$(cd "$1" && pwd)"
@@ -101,12 +106,19 @@ hold + "$L/locked.db"
 
 # ---- the window ----
 USER_DIR="$WINEPREFIX/drive_c/users/$(whoami)"
-DESKTOP="$USER_DIR/Desktop"
-mkdir -p "$DESKTOP"
-rm -f "$DESKTOP/talvo.log" "$DESKTOP/talvo.err"
+# The known folders Desktop and Documents redirected into WORK (after R, so that L and R stay the
+# first two folders there): Wine makes them links to the Unix home, which every prefix of the
+# machine shares, so that runs of this test side by side would meet in one talvo.log.
+SHELL_FOLDERS='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+shell_folder() { "$WINE_RUN" reg add "$SHELL_FOLDERS" /v "$1" /t REG_EXPAND_SZ /d "$2" /f >/dev/null; }
+DESKTOP="$WORK/x-desktop"
+DOCUMENTS="$WORK/x-documents"
+mkdir -p "$DESKTOP" "$DOCUMENTS"
+shell_folder Desktop "$(windows_path "$DESKTOP")"
+shell_folder Personal "$(windows_path "$DOCUMENTS")"
 
-# start_window EXE [FOLDER]: starts the program in FOLDER, else WORK (the lists start there) and
-# sets WID, and TOP, how far below the top of the X window the form's client area begins: the
+# start_window EXE [FOLDER]: starts the program in FOLDER, else in WORK (the lists start there),
+# and sets WID, and TOP, how far below the top of the X window the form's client area begins: the
 # menu bar is in the frame (Wine draws it, and no title bar without a window manager). The form's
 # grey begins there.
 start_window() {
@@ -172,19 +184,24 @@ expect_status "1400 1" "Rules: exact"
 expect_status "1401 0" "Settings: $SETTINGS_SHOWN does not exist yet: the defaults are used"
 # Both lists start on WORK: FULL COMPARE before two folders are chosen is refused in the error
 # box (titled as the window), and no log is touched.
-click 488 432
-box=""
-for _ in $(seq 50); do
-    box="$(xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -vx "$WID" | head -n 1 || true)"
-    [[ -n "$box" ]] && break
-    sleep 0.2
-done
-[[ -n "$box" ]] || fail "FULL COMPARE over one folder twice showed no error box"
-xdotool windowfocus --sync "$box" key --window "$box" Return || true
-for _ in $(seq 50); do
-    xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -qx "$box" || break
-    sleep 0.2
-done
+# refused_start: FULL COMPARE clicked while both lists show one folder; its error box (titled
+# as the window) closed with Enter.
+refused_start() {
+    local box=""
+    click 488 432
+    for _ in $(seq 50); do
+        box="$(xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -vx "$WID" | head -n 1 || true)"
+        [[ -n "$box" ]] && break
+        sleep 0.2
+    done
+    [[ -n "$box" ]] || fail "FULL COMPARE over one folder twice showed no error box"
+    xdotool windowfocus --sync "$box" key --window "$box" Return || true
+    for _ in $(seq 50); do
+        xdotool search --name '^TALVO Ver 2\.0a$' 2>/dev/null | grep -qx "$box" || break
+        sleep 0.2
+    done
+}
+refused_start
 [[ ! -e "$DESKTOP/talvo.log" && ! -e "$DESKTOP/talvo.err" ]] ||
     fail "a start over one folder twice touched the logs"
 expect_status "1400 0" "Not started: Z:.* the two trees are the same folder"
@@ -315,7 +332,7 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 kill -0 "$WINE_PID" 2>/dev/null && fail "File > Exit did not end the program"
-grep -q "^ResultLog=C:\\\\users\\\\$(whoami)\\\\Desktop\\\\talvo.log"$'\r$' "$SETTINGS" ||
+grep -qxF "ResultLog=$(windows_path "$DESKTOP")\\talvo.log"$'\r' "$SETTINGS" ||
     fail "the log names were not kept: $(cat "$SETTINGS")"
 echo "Menus and dialog under Wine: every item from the keyboard, the rules and log names kept in $SETTINGS"
 
@@ -438,6 +455,27 @@ keys Escape
 keys shift+Tab # Alt+F4 from a drive box reaches no window under Wine: from the list then
 close_window
 echo "Letters in a list move the highlight by prefix and open nothing; in the drive box they choose"
+# ---- where the lists start and the logs go ----
+# Started in its own folder (the unpacked zip's, as a double-click starts it), the lists start in
+# Documents. Desktop redirected to a folder that does not exist: the first run with the default
+# log names writes them in Documents.
+start_window "$WORK/portable/TALVO/talvo.exe" "$WORK/portable/TALVO"
+refused_start
+expected="1400 0: Not started: $(windows_path "$DOCUMENTS"): the two trees are the same folder"
+status | grep -qxF "$expected" || fail "started in its own folder, the lists are not in Documents: $(status)"
+close_window
+rm -rf "$WORK/portable" "$APPDATA_DIR/TALVO" # L and R the first two folders again; no names kept
+shell_folder Desktop "$(windows_path "$WORK/x-no-desktop")"
+start_window "$WINBUILD/app/talvo.exe"
+compare_l_r
+close_window
+[[ -s "$DOCUMENTS/talvo.log" && -f "$DOCUMENTS/talvo.err" ]] ||
+    fail "without a desktop folder the first run wrote no logs in Documents: $(ls -A "$DOCUMENTS")"
+[[ ! -e "$WORK/x-no-desktop" ]] || fail "the missing desktop folder was made"
+echo "Places under Wine: started in its own folder the lists start in Documents; without a desktop folder the logs go there"
+# The prefix's own folders again, for the installer's shortcut.
+shell_folder Desktop '%USERPROFILE%\Desktop'
+shell_folder Personal '%USERPROFILE%\Documents'
 
 # ---- the installer ----
 SETUP="$(ls "$WINBUILD"/talvo-*-setup.exe)"
@@ -447,6 +485,8 @@ LINK="$USER_DIR/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/TALVO.lnk"
 wineserver -w
 [[ -f "$INSTDIR/talvo.exe" && -f "$INSTDIR/uninstall.exe" ]] || fail "nothing installed in $INSTDIR"
 [[ -f "$LINK" ]] || fail "no Start menu entry"
+strings -el "$LINK" | grep -qxF 'C:\users\'"$(whoami)"'\Documents' ||
+    fail "the Start menu entry does not start TALVO in Documents: $(strings -el "$LINK" | tr '\n' ' ')"
 start_window "$INSTDIR/talvo.exe"
 rules_dialog alt+z Return
 close_window

@@ -4,6 +4,7 @@
 #include "app/qt/QtRulesDialog.h"
 #include "platform/IOError.h"
 #include "platform/notify.h"
+#include "platform/places.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,9 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QUrl>
-#include <filesystem>
 
 namespace {
 
@@ -27,9 +26,8 @@ QString Shown(const std::string& bytes) {
 }
 
 std::string StartingDirectory() {
-    std::error_code error;
-    std::string dir = std::filesystem::current_path(error).string();
-    return error ? std::string("/") : dir;
+    const std::string dir = ListsStartFolder();
+    return dir.empty() ? std::string("/") : dir;
 }
 
 // One refresh of the screen; a run's display is brought up to date this often.
@@ -81,10 +79,8 @@ void QtForm1::SetInitialContents() {
     }
     DriveComboBox1->ShowDriveOf(DirectoryListBox1->Directory());
     DriveComboBox2->ShowDriveOf(DirectoryListBox2->Directory());
-    // Kept even where the desktop folder does not exist: a start then reports it.
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    Edit1->setText(desktop + "/talvo.log");
-    Edit4->setText(desktop + "/talvo.err");
+    Edit1->setText(Shown(InLogsFolder("talvo.log")));
+    Edit4->setText(Shown(InLogsFolder("talvo.err")));
 }
 
 void QtForm1::showEvent(QShowEvent* event) {

@@ -3,10 +3,10 @@
 #include "app/Form1Layout.h"
 #include "platform/IOError.h"
 #include "platform/escape.h"
+#include "platform/places.h"
 #include "platform/utf16.h"
 
-#include <knownfolders.h>
-#include <shlobj.h>
+#include <commctrl.h>
 
 namespace {
 
@@ -45,24 +45,6 @@ std::string WindowText(HWND hwnd) {
     const int got = GetWindowTextW(hwnd, text.data(), length + 1);
     text.resize(static_cast<size_t>(got));
     return Utf8(text);
-}
-
-std::string CurrentDirectory() {
-    const DWORD n = GetCurrentDirectoryW(0, nullptr);
-    std::wstring dir(n, L'\0');
-    const DWORD got = GetCurrentDirectoryW(n, dir.data());
-    dir.resize(got);
-    return Utf8(dir);
-}
-
-// The user's desktop folder; the old default where the system has none.
-std::string DesktopFolder() {
-    wchar_t* path = nullptr;
-    std::string folder = "c:\\windows\\desktop";
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path)))
-        folder = Utf8(path);
-    CoTaskMemFree(path);
-    return folder;
 }
 
 const std::wstring& Caption() {
@@ -106,7 +88,7 @@ Win32Form1::~Win32Form1() {
 }
 
 void Win32Form1::SetInitialContents() {
-    const std::string start = CurrentDirectory();
+    const std::string start = ListsStartFolder();
     for (DirectoryListBox* list : {&list1_, &list2_}) {
         try {
             list->SetDirectory(start);
@@ -119,10 +101,8 @@ void Win32Form1::SetInitialContents() {
     }
     drive1_.ShowDriveOf(list1_.Directory());
     drive2_.ShowDriveOf(list2_.Directory());
-    // Kept even where the desktop folder does not exist: a start then reports it.
-    const std::string desktop = DesktopFolder();
-    SetWindowTextW(edits_[1], Utf16(desktop + "\\talvo.log").c_str());
-    SetWindowTextW(edits_[4], Utf16(desktop + "\\talvo.err").c_str());
+    SetWindowTextW(edits_[1], Utf16(InLogsFolder("talvo.log")).c_str());
+    SetWindowTextW(edits_[4], Utf16(InLogsFolder("talvo.err")).c_str());
     SetWindowTextW(edits_[3], Utf16(form::StatusBoxText).c_str());
 }
 

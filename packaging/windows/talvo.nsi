@@ -36,6 +36,7 @@ Section "TALVO"
     File "${CHECK}"
     File "${GUIDE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    StrCpy $OUTDIR "$DOCUMENTS" ; the shortcut's working folder, without making it
     CreateShortcut "$SMPROGRAMS\TALVO.lnk" "$INSTDIR\talvo.exe"
     WriteRegStr HKCU "Software\TALVO" "InstallDir" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "TALVO"

@@ -6,10 +6,8 @@
 #include "app/qt/Volumes.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
 #include <filesystem>
@@ -214,11 +212,10 @@ private slots:
         QCOMPARE(f.DirectoryListBox2->Directory(), cwd);
         QCOMPARE(f.DriveComboBox1->Drive(), VolumeRootOf(cwd));
         QCOMPARE(f.DriveComboBox2->Drive(), VolumeRootOf(cwd));
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        QCOMPARE(f.Edit1->text(), desktop + "/talvo.log");
-        QCOMPARE(f.Edit4->text(), desktop + "/talvo.err");
-        QCOMPARE(f.EditText(1), QFile::encodeName(desktop + "/talvo.log").toStdString());
-        QCOMPARE(f.EditText(4), QFile::encodeName(desktop + "/talvo.err").toStdString());
+        // Where the default logs go, and where the lists start in the program's own folder:
+        // StartTest, in homes of its own.
+        QVERIFY(f.Edit1->text().endsWith("/talvo.log"));
+        QVERIFY(f.Edit4->text().endsWith("/talvo.err"));
     }
 
     // A start takes the log names as the boxes hold them then, as the file system's bytes.

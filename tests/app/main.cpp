@@ -17,6 +17,7 @@ QObject* NewKeyboardTest();
 QObject* NewMenuTest();
 QObject* NewRulesTest();
 QObject* NewDesktopTest();
+QObject* NewStartTest();
 
 int main(int argc, char* argv[]) {
     // Before any thread exists: a private mount namespace can only be entered single-threaded.
@@ -25,11 +26,11 @@ int main(int argc, char* argv[]) {
     const struct {
         const char* name;
         QObject* (*make)();
-    } classes[] = {{"LayoutTest", NewLayoutTest},  {"RunTest", NewRunTest},
-                   {"ListsTest", NewListsTest},    {"LifetimeTest", NewLifetimeTest},
-                   {"LookTest", NewLookTest},      {"KeyboardTest", NewKeyboardTest},
-                   {"MenuTest", NewMenuTest},      {"RulesTest", NewRulesTest},
-                   {"DesktopTest", NewDesktopTest}};
+    } classes[] = {{"LayoutTest", NewLayoutTest},   {"RunTest", NewRunTest},
+                   {"ListsTest", NewListsTest},     {"LifetimeTest", NewLifetimeTest},
+                   {"LookTest", NewLookTest},       {"KeyboardTest", NewKeyboardTest},
+                   {"MenuTest", NewMenuTest},       {"RulesTest", NewRulesTest},
+                   {"DesktopTest", NewDesktopTest}, {"StartTest", NewStartTest}};
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     if (only) {
         argv[1] = argv[0];

@@ -1,8 +1,10 @@
-// Where the window keeps its settings on Linux, as the XDG base directories say, and where its
-// guide is.
+// Where the window keeps its settings on Linux, as the XDG base directories say, where its
+// guide is, and the desktop and documents folders that the XDG user directories name.
 
 #include "platform/places.h"
+#include "tests/support/NamedRows.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/TestHome.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,95 @@ TEST(GuidePath, TheReadmeOfTheInstalledPackage) {
     EXPECT_NE(out.find("guide=<" + prefix.path("share/doc/talvo/README.md") + ">"),
               std::string::npos)
         << out;
+}
+
+// A user-dirs.dirs file and what it makes of the default logs' folder.
+struct UserDirsCase {
+    const char* name;
+    const char* text;    // the file's text, "$T" standing for a folder outside the home
+    const char* folders; // the folders made, in the home or "$T/..." outside it, "," between
+    const char* logs;    // where the default logs go: in the home, "" for the home itself
+};
+
+std::string Replaced(std::string text, const std::string& outside) {
+    for (size_t at; (at = text.find("$T")) != std::string::npos;)
+        text.replace(at, 2, outside);
+    return text;
+}
+
+class UserDirsCases : public testing::TestWithParam<UserDirsCase> {};
+
+TEST_P(UserDirsCases, TheDesktopAndDocumentsTheFileNames) {
+    const UserDirsCase& c = GetParam();
+    TestHome t;
+    TempTree outside;
+    t.home.dir(".config");
+    t.home.file(".config/user-dirs.dirs", Replaced(c.text, outside.root()));
+    std::string folders = c.folders;
+    for (size_t start = 0; start < folders.size();) {
+        const size_t end = std::min(folders.find(',', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (folder.starts_with("$T/"))
+            outside.dir(folder.substr(3));
+        else if (!folder.empty())
+            t.home.dir(folder);
+        start = end + 1;
+    }
+    const std::string expected = Replaced(c.logs, outside.root());
+    EXPECT_EQ(LogsFolder(), expected.starts_with('/') ? expected : t.home.path(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserDirsCases,
+    testing::Values(
+        UserDirsCase{"TheDesktopItNames", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "Bureau,Desktop",
+                     "Bureau"},
+        UserDirsCase{"ItsDesktopMissing", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "Desktop", ""},
+        UserDirsCase{"ItsDocumentsThen",
+                     "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+                     "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+                     "Documents,Dokumente", "Dokumente"},
+        UserDirsCase{"AFullPathOutsideTheHome", "XDG_DESKTOP_DIR=\"$T/desk\"\n", "$T/desk,Desktop",
+                     "$T/desk"},
+        UserDirsCase{"TheDesktopDisabledAsTheHome", "XDG_DESKTOP_DIR=\"$HOME/\"\n",
+                     "Desktop,Documents", ""},
+        UserDirsCase{"TheLastLineForAName",
+                     "XDG_DESKTOP_DIR=\"$HOME/one\"\n  XDG_DESKTOP_DIR=\"$HOME/two\"\n", "one,two",
+                     "two"},
+        UserDirsCase{"ACommentedLineSaysNothing", "#XDG_DESKTOP_DIR=\"$HOME/one\"\n", "one,Desktop",
+                     "Desktop"},
+        UserDirsCase{"ARelativePathIsNotTaken", "XDG_DESKTOP_DIR=\"one\"\n", "one,Desktop",
+                     "Desktop"},
+        UserDirsCase{"AnUnendedValueIsNotTaken", "XDG_DESKTOP_DIR=\"$HOME/one\n", "one,Desktop",
+                     "Desktop"},
+        UserDirsCase{"AQuotedCharacter", "XDG_DESKTOP_DIR=\"$HOME/say \\\"hi\\\"\"\n", "say \"hi\"",
+                     "say \"hi\""},
+        UserDirsCase{"AnotherNameIsNotTheDesktop", "XDG_DESKTOP_DIRS=\"$HOME/one\"\n",
+                     "one,Desktop", "Desktop"}),
+    [](const testing::TestParamInfo<UserDirsCase>& info) { return std::string(info.param.name); });
+
+// The file is looked for in $XDG_CONFIG_HOME where that is set, and not in ~/.config then.
+TEST(UserDirs, InXdgConfigHome) {
+    TestHome t;
+    TempTree config;
+    t.home.dir(".config");
+    t.home.file(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/one\"\n");
+    config.file("user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/two\"\n");
+    t.home.dir("one");
+    t.home.dir("two");
+    const Variable variable("XDG_CONFIG_HOME", config.root().c_str());
+    EXPECT_EQ(LogsFolder(), t.home.path("two"));
+}
+
+// A home that does not exist (a service's user): the logs are named there all the same, so that
+// the start says what is missing, and the lists stay where the program started.
+TEST(UserDirs, AHomeThatDoesNotExist) {
+    TestHome t;
+    const std::string gone = t.home.path("gone");
+    const Variable home("HOME", gone.c_str());
+    EXPECT_EQ(LogsFolder(), gone);
+    const StartedIn started(TestProgramFolder());
+    EXPECT_EQ(ListsStartFolder(), TestProgramFolder());
 }
 
 } // namespace
