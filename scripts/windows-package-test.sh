@@ -229,16 +229,29 @@ for pair in "DisplayName=TALVO" "DisplayVersion=$VERSION" "Publisher=The TALVO d
         fail "the uninstall key's ${pair%%=*} is '$(value "$UNINSTALL_KEY" "${pair%%=*}")', not '${pair#*=}'"
 done
 [[ "$(user_path)" == "$OLD_PATH" ]] || fail "an install without /ADDTOPATH changed PATH to $(user_path)"
+finds_check && fail "without /ADDTOPATH a new console finds talvo-check by its name"
 uninstall
 [[ ! -e "$MENU/TALVO.lnk" && ! -e "$MENU/TALVO Guide.lnk" ]] || fail "the uninstaller left the Start menu entries"
 [[ "$(user_path)" == "$OLD_PATH" ]] || fail "an uninstall changed a PATH it had not changed: $(user_path)"
 echo "Installed silently: the files, the Start menu entries, the uninstall key with EstimatedSize $estimated KiB; PATH untouched"
 
+# finds_check: true when a new console finds talvo-check by its name (Wine gives a program started
+# from outside it the environment of the registry, as Windows gives a new console).
+finds_check() {
+    local said
+    said="$(cd "$WORK" && "$WINE_RUN" cmd /c talvo-check --version 2>/dev/null | tr -d '\r')" || true
+    [[ "$said" == "talvo-check (TALVO) $VERSION" ]]
+}
 # path_row NAME PATH_BEFORE PATH_INSTALLED PATH_MEANWHILE PATH_UNINSTALLED
 path_row() {
     set_path "$2"
     install /ADDTOPATH
     [[ "$(user_path)" == "$3" ]] || fail "$1: installed, PATH is '$(user_path)', not '$3'"
+    if [[ "$3" == *"$INSTDIR_WIN"* ]]; then
+        finds_check || fail "$1: a new console does not find talvo-check by its name"
+    else
+        finds_check && fail "$1: a new console finds talvo-check, which is not on PATH"
+    fi
     [[ "$4" == - ]] || set_path "$4"
     uninstall
     [[ "$(user_path)" == "$5" ]] || fail "$1: uninstalled, PATH is '$(user_path)', not '$5'"

@@ -388,6 +388,7 @@ sleep 1
 # Help > Using TALVO: the guide beside the program, in Notepad.
 choose h u
 close_notepad 'TALVO Guide\.txt - Notepad'
+click 300 190 # the window active again, now that Notepad has gone
 close_window
 grep -q $'^TimeTolerance=2\r$' "$WORK/portable/TALVO/talvo.ini" ||
     fail "the portable program did not keep its settings beside it"
