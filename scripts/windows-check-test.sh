@@ -96,11 +96,11 @@ for text in "Ctrl-C or Ctrl-Break stops the run" "Closing the console window sto
 done
 grep -E "SIGTERM|SIGHUP|nohup|man talvo-check" "$WORK/help" >&2 && fail "--help names Linux's ways"
 # Piped into a program that ends first, it ends quietly with 141, as its help says.
-mkdir -p "$WORK/many"
+mkdir -p "$WORK/many" "$WORK/none"
 for i in $(seq 2000); do : >"$WORK/many/f$i"; done
 {
     status=0
-    check_exe -q "$(win "$WORK/many")" "$(win "$WORK/nothing-here")" 2>"$WORK/err" || status=$?
+    check_exe -q "$(win "$WORK/many")" "$(win "$WORK/none")" 2>"$WORK/err" || status=$?
     echo "$status" >"$WORK/status"
 } | head -n 1 >/dev/null
 got="$(cat "$WORK/status")"

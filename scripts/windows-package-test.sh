@@ -44,13 +44,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The virtual screen, before Wine starts anything: the programs of a Wine session share the
+# The virtual screen, before Wine starts anything here: the programs of a Wine session share the
 # display of its first one.
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 read -r -t 20 -u "$fd" display || fail "Xvfb did not start"
 export DISPLAY=":$display"
+# A Wine session still running without a display (the tests before) would keep every program
+# started in it off this screen: it is ended, and the next program starts one on this display.
+wineserver -k 2>/dev/null || true
 
 VERSION="$(sed -n 's/^project(talvo VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLists.txt")"
 COPYRIGHT="$(grep -m1 '^Copyright ' "$ROOT/LICENSE")"
@@ -196,6 +199,13 @@ set_path() {
     fi
 }
 user_path() { value 'HKCU\Environment' Path; }
+# finds_check: true when a new console finds talvo-check by its name (Wine gives a program started
+# from outside it the environment of the registry, as Windows gives a new console).
+finds_check() {
+    local said
+    said="$(cd "$WORK" && "$WINE_RUN" cmd /c talvo-check --version 2>/dev/null | tr -d '\r')" || true
+    [[ "$said" == "talvo-check (TALVO) $VERSION" ]]
+}
 install() {
     "$WINE_RUN" "$SETUP" /S "$@"
     wineserver -w
@@ -235,13 +245,6 @@ uninstall
 [[ "$(user_path)" == "$OLD_PATH" ]] || fail "an uninstall changed a PATH it had not changed: $(user_path)"
 echo "Installed silently: the files, the Start menu entries, the uninstall key with EstimatedSize $estimated KiB; PATH untouched"
 
-# finds_check: true when a new console finds talvo-check by its name (Wine gives a program started
-# from outside it the environment of the registry, as Windows gives a new console).
-finds_check() {
-    local said
-    said="$(cd "$WORK" && "$WINE_RUN" cmd /c talvo-check --version 2>/dev/null | tr -d '\r')" || true
-    [[ "$said" == "talvo-check (TALVO) $VERSION" ]]
-}
 # path_row NAME PATH_BEFORE PATH_INSTALLED PATH_MEANWHILE PATH_UNINSTALLED
 path_row() {
     set_path "$2"
@@ -329,7 +332,7 @@ shoot installer-finish
 press Return
 WID="$(timeout 60 xdotool search --sync --limit 1 --name '^TALVO Ver 2\.0a$' || true)"
 [[ -n "$WID" ]] || fail "Finish with Run TALVO ticked started no TALVO"
-xdotool windowfocus --sync "$WID" key --window "$WID" alt+F4 || true
+"$WINE_RUN" taskkill /f /im talvo.exe >/dev/null 2>&1 || true
 wineserver -w
 [[ "$(user_path)" == "$LONG_PATH" ]] || fail "a PATH too long was changed"
 [[ -z "$(value 'HKCU\Software\TALVO' OnPath)" ]] || fail "a PATH too long was marked as changed"
