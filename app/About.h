@@ -1,8 +1,8 @@
 #pragma once
 
 // What Help > About TALVO says: the program and its version, when it was built, its copyright
-// and licence. The date is the build's: SOURCE_DATE_EPOCH's when it is set, so that a
-// reproducible build gives the same program, else the day the build was configured.
+// and licence, with the licence's terms. The date is the build's: SOURCE_DATE_EPOCH's when it is
+// set, so that a reproducible build gives the same program, else the day the build was configured.
 
 #include <string>
 

@@ -86,8 +86,8 @@ void TForm1::KeepLogNamesClick() {
 
 void TForm1::UsingTalvoClick() {
     const std::string guide = GuidePath();
-    const std::string why = guide.empty() ? "The guide (README.md) is not installed with TALVO"
-                                          : controls_.OpenDocument(guide);
+    const std::string why =
+        guide.empty() ? "The guide is not installed with TALVO" : controls_.OpenDocument(guide);
     ShowNote(ScreenText(why));
 }
 

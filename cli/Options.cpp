@@ -157,6 +157,42 @@ void ReadShort(const std::vector<std::string>& args, size_t& i, CheckOptions& op
     }
 }
 
+// What --help says where the systems differ: how a run is stopped from outside and what that
+// leaves, the statuses it then ends with (after "...was wrong; "), and where the whole
+// documentation is.
+struct SystemHelp {
+    System system;
+    const char* stopping;
+    const char* stopStatuses;
+    const char* documentation;
+};
+constexpr SystemHelp SystemHelps[] = {
+    {System::Linux,
+     "Ctrl-C, SIGTERM or SIGHUP stops the run: the logs keep whole lines. A second\n"
+     "Ctrl-C or SIGTERM ends the program at once. A signal ignored as the program\n"
+     "starts (nohup) stays ignored. After a hang-up, what was for the terminal is\n"
+     "dropped.\n",
+     "130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP,\n"
+     "141 when standard output was closed.\n",
+     "man talvo-check"},
+    {System::Windows,
+     "Ctrl-C or Ctrl-Break stops the run: the logs keep whole lines. A second one\n"
+     "ends the program at once. Closing the console window stops the run too, and so\n"
+     "do logging off and shutting down; Windows then gives the program 5 seconds to\n"
+     "end, and what was for the closed console is dropped.\n",
+     "130 after Ctrl-C or Ctrl-Break, 129 when the console\n"
+     "window was closed, 143 when Windows logged off or shut down, 141 when the\n"
+     "program reading standard output ended first.\n",
+     "TALVO Guide.txt, beside talvo-check.exe"},
+};
+
+const SystemHelp& HelpOf(System system) {
+    for (const SystemHelp& help : SystemHelps)
+        if (help.system == system)
+            return help;
+    return SystemHelps[0];
+}
+
 } // namespace
 
 CheckOptions ParseOptions(const std::vector<std::string>& args) {
@@ -191,7 +227,8 @@ CheckOptions ParseOptions(const std::vector<std::string>& args) {
     return options;
 }
 
-std::string HelpText() {
+std::string HelpText(System system) {
+    const SystemHelp& help = HelpOf(system);
     std::string text =
         "Usage: talvo-check [OPTION]... LEFT RIGHT\n"
         "Check that the directory tree RIGHT (a copy) matches LEFT (its source), as\n"
@@ -220,12 +257,9 @@ std::string HelpText() {
             "three octal digits; on a terminal, and in what talvo-check says on standard\n"
             "error, so are C1 controls and bytes that are not UTF-8. A \"..\" in LEFT or RIGHT\n"
             "is taken as the system takes it (on Linux, after the links before it).\n"
-            "\n"
-            "Ctrl-C, SIGTERM or SIGHUP stops the run: the logs keep whole lines. A second\n"
-            "Ctrl-C or SIGTERM ends the program at once. A signal ignored as the program\n"
-            "starts (nohup) stays ignored. After a hang-up, what was for the terminal is\n"
-            "dropped.\n"
-            "\n"
+            "\n";
+    text += help.stopping;
+    text += "\n"
             "With --from-disk, the cached pages of each pair are written out if changed and\n"
             "dropped before it is read, so that a check right after a copy reads the disk.\n"
             "Files whose pages stay in memory (a file system in memory, a file mapped by a\n"
@@ -233,10 +267,12 @@ std::string HelpText() {
             "\n"
             "Exit status: 0 if every entry matched, 1 if there was a result line, 2 if there\n"
             "was an error line, the run failed, --from-disk read a file from memory or the\n"
-            "command line was wrong; 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP,\n"
-            "141 when standard output was closed.\n"
-            "\n"
-            "Full documentation: man talvo-check\n";
+            "command line was wrong; ";
+    text += help.stopStatuses;
+    text += "\n"
+            "Full documentation: ";
+    text += help.documentation;
+    text += "\n";
     return text;
 }
 

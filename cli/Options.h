@@ -3,6 +3,7 @@
 // The command line of talvo-check.
 
 #include "engine/Run.h"
+#include "platform/system.h"
 
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@ public:
 // Reads the arguments that follow the program's name. Throws UsageError.
 CheckOptions ParseOptions(const std::vector<std::string>& args);
 
-// The texts of --help and --version.
-std::string HelpText();
+// The texts of --help (as the system names its ways to stop a run and its documentation) and
+// --version.
+std::string HelpText(System system = ThisSystem);
 std::string VersionText();

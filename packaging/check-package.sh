@@ -63,6 +63,7 @@ expect_file "$share/applications/talvo.desktop"
 expect_file "$share/doc/talvo/README.md" # what Help > Using TALVO opens
 expect_file "$share/doc/talvo/docs/window.png"
 expect_file "$share/metainfo/io.github.talvo.Talvo.metainfo.xml"
+expect_file "$share/doc/talvo/copyright"
 expect_file "$share/icons/hicolor/scalable/apps/talvo.svg"
 for size in 16 32 48 64 128 256; do
     png="$share/icons/hicolor/${size}x${size}/apps/talvo.png"
@@ -71,6 +72,22 @@ for size in 16 32 48 64 128 256; do
         file "$png" | grep -q "PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
     fi
 done
+
+echo "== the copyright file: Debian's form, the licence of LICENSE"
+copyright="$share/doc/talvo/copyright"
+if [[ -f "$copyright" ]]; then
+    source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    for field in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+        "Files: *" "Copyright: 2026 The TALVO developers" "License: Expat"; do
+        grep -qxF "$field" "$copyright" || fail "the copyright file has no line '$field'"
+    done
+    # Its terms, unindented and with " ." as the empty line, are LICENSE's after the copyright.
+    sed -n '/^License: /,$p' "$copyright" | tail -n +2 | sed -e 's/^ //' -e 's/^\.$//' \
+        >"$scratch/terms"
+    sed '1,/^Copyright /d' "$source_root/LICENSE" | sed '1{/^$/d}' >"$scratch/licence-terms"
+    cmp -s "$scratch/terms" "$scratch/licence-terms" ||
+        fail "the copyright file's terms are not LICENSE's: $(diff "$scratch/licence-terms" "$scratch/terms")"
+fi
 
 echo "== desktop-file-validate"
 desktop-file-validate "$share/applications/talvo.desktop" || fail "desktop-file-validate"

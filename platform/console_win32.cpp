@@ -124,7 +124,10 @@ bool WriteToConsole(ConsoleStream stream, const std::string& bytes) {
         DWORD written = 0;
         if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
             const DWORD error = GetLastError();
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA)
+            // No reader any more: Windows says "the pipe is being closed", Wine, for a pipe of
+            // its host, "not connected".
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+                error == ERROR_PIPE_NOT_CONNECTED)
                 return false;
             throw IOError(static_cast<int>(error), NameOf(stream));
         }

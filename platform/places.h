@@ -16,9 +16,10 @@ std::string SettingsPath();
 // The line end this system's editors write: LF here, CR LF on Windows.
 extern const char* const SettingsLineEnd;
 
-// The user guide that came with the program (the README, as the package installs it): on Linux
+// The user guide that came with the program: on Linux the README, as the package installs it in
 // share/doc/talvo/README.md beside the program's bin/, or the README of the checkout a build
-// folder lies in; on Windows README.md beside talvo.exe. "" when there is none.
+// folder lies in; on Windows "TALVO Guide.txt" beside talvo.exe, as the zip and the installer
+// put it. "" when there is none.
 std::string GuidePath();
 
 // The folder the window's default log names point into: the user's desktop folder where it

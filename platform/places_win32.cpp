@@ -106,5 +106,5 @@ std::string SettingsPath() {
 }
 
 std::string GuidePath() {
-    return BesideProgram("README.md");
+    return BesideProgram("TALVO Guide.txt");
 }

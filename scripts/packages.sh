@@ -22,6 +22,9 @@ PACKAGES=(
     # The Windows program: the cross compiler, Wine to run it and its tests, NSIS for the
     # installer, xdotool and ImageMagick to drive and photograph its window.
     g++-mingw-w64-x86-64-posix mingw-w64 wine wine64 nsis xdotool imagemagick
+    # The packages' test: the zip unpacked, and its programs signed with a throw-away certificate
+    # (openssl) and checked (osslsigncode, which a signed build uses too).
+    unzip openssl osslsigncode
 )
 
 # What photographing the window on a virtual display needs besides.

@@ -3,9 +3,10 @@
 # optimised (-O3) one, under AddressSanitizer and UndefinedBehaviorSanitizer, the parts without Qt
 # under ThreadSanitizer, and the window's run tests under ThreadSanitizer; then the Windows
 # program, cross-built with MinGW-w64: its engine, report and platform tests under Wine, its
-# window under Wine on a virtual screen (logs compared with Linux's), and its installer. Each
-# build is one of the configure presets in CMakePresets.json, with warnings as errors. On a
-# fresh Debian 12 machine it first installs what is missing.
+# window under Wine on a virtual screen (logs compared with Linux's), its installer, and its
+# packages (the guide, each program's description, signing, the installer's registry and
+# pages). Each build is one of the configure presets in CMakePresets.json, with warnings as
+# errors. On a fresh Debian 12 machine it first installs what is missing.
 #
 #   scripts/test.sh
 #
@@ -176,6 +177,12 @@ if ! bash "$ROOT/scripts/windows-window-test.sh" "$(folder windows)" "$(folder d
     exit 1
 fi
 STAGE_RESULT="logs as on Linux; installed, started, uninstalled"
+stage "Windows packages"
+if ! bash "$ROOT/scripts/windows-package-test.sh" "$(folder windows)"; then
+    step "FAILED: the Windows packages under Wine"
+    exit 1
+fi
+STAGE_RESULT="guide, descriptions, signatures, registry, PATH, pages"
 stage "Windows talvo-check"
 if ! bash "$ROOT/scripts/windows-check-test.sh" "$(folder windows)" "$(folder default)/cli/talvo-check"; then
     step "FAILED: talvo-check.exe under Wine"

@@ -3,7 +3,8 @@
 # trees and bad input, its logs byte for byte against what the Linux talvo-check writes for the
 # same trees (once "/" reads as "\", the Linux paths as Wine's Z: drive and the lines in name
 # order, as Wine lists a directory), its JSON counters against the Linux ones, and a name on
-# standard error escaped as on Linux.
+# standard error escaped as on Linux; its help in Windows' words, and 141 when the program that
+# reads its output ends first.
 #
 #   scripts/windows-check-test.sh BUILD_WINDOWS LINUX_TALVO_CHECK
 #
@@ -86,6 +87,25 @@ grep -qF "LEFT $(win "$WORK/no")\\033[31m\\302\\233: " "$WORK/err" ||
 if LC_ALL=C grep -q $'[\e\x80-\x9f]' "$WORK/err"; then
     fail "a byte a terminal acts on reached standard error"
 fi
+
+# Its help names what Windows has to stop a run, and the guide, not Linux's signals and man page.
+check_exe --help >"$WORK/help" 2>&1 || fail "--help: status $?"
+for text in "Ctrl-C or Ctrl-Break stops the run" "Closing the console window stops the run" \
+    "Full documentation: TALVO Guide.txt, beside talvo-check.exe"; do
+    grep -qF "$text" <(tr -d '\r' <"$WORK/help") || fail "--help does not say '$text'"
+done
+grep -E "SIGTERM|SIGHUP|nohup|man talvo-check" "$WORK/help" >&2 && fail "--help names Linux's ways"
+# Piped into a program that ends first, it ends quietly with 141, as its help says.
+mkdir -p "$WORK/many" "$WORK/none"
+for i in $(seq 2000); do : >"$WORK/many/f$i"; done
+{
+    status=0
+    check_exe -q "$(win "$WORK/many")" "$(win "$WORK/none")" 2>"$WORK/err" || status=$?
+    echo "$status" >"$WORK/status"
+} | head -n 1 >/dev/null
+got="$(cat "$WORK/status")"
+((got == 141)) || fail "piped into head: status $got, not 141 ($(tail -n 1 "$WORK/err"))"
+[[ ! -s "$WORK/err" ]] || fail "piped into head, it said: $(cat "$WORK/err")"
 
 # The logs, against Linux's.
 "$LINUX_CHECK" -q --log "$WORK/linux.log" --error-log "$WORK/linux.err" "$L" "$R" || true

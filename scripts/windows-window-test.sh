@@ -10,7 +10,8 @@
 # after the run. Then the menus and the rules dialog from the keyboard alone (xdotool keys): the
 # settings kept in %APPDATA%\TALVO\talvo.ini, each preset and settings written by hand giving
 # the logs talvo-check.exe writes with the same rules, a damaged file giving the defaults and a
-# note, the portable program keeping its settings in the talvo.ini beside it; what the status
+# note, the portable program keeping its settings in the talvo.ini beside it and opening the
+# guide beside it from Help > Using TALVO; what the status
 # line says is read by talvo-status-text.exe. Keeps a screenshot of the dialog beside the
 # window's (rules-windows.png). Then where the lists start and the logs go: the unpacked program
 # started in its own folder (the lists in Documents), a first run without a desktop folder (the
@@ -55,6 +56,9 @@ Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 read -r -t 20 -u "$fd" display || fail "Xvfb did not start"
 export DISPLAY=":$display"
+# A Wine session still running without a display (the tests before) would keep every program
+# started in it off this screen: it is ended, and the next program starts one on this display.
+wineserver -k 2>/dev/null || true
 
 # ---- the trees: every kind of line, names legal on Windows, none differing only in case ----
 L="$WORK/L" R="$WORK/R"
@@ -262,6 +266,15 @@ echo "Window under Wine: $(wc -l <"$DESKTOP/talvo.log") result lines and" \
 # ---- the menus, the rules dialog and the settings, from the keyboard alone ----
 RULES_SHOT="$(dirname "$SHOT")/rules-windows.png"
 mkdir -p "$WORK/rows"
+# close_notepad TITLE: waits for Notepad's window of that title, then ends Notepad.
+close_notepad() {
+    wait_window "$1" >/dev/null
+    "$WINE_RUN" taskkill /f /im notepad.exe >/dev/null 2>&1 || true
+    for _ in $(seq 50); do
+        xdotool search --name 'Notepad' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+}
 # choose MENU ITEM: Alt and the menu's access key, then the item's, with the window active: a
 # click on the form's grey between its boxes makes it so, also after another program has gone.
 choose() {
@@ -319,12 +332,7 @@ keys Return
 # File > Open Error Log once a run has written it: Notepad, where .err has no program.
 compare_l_r
 choose f e
-wait_window 'talvo\.err - Notepad' >/dev/null
-"$WINE_RUN" taskkill /f /im notepad.exe >/dev/null 2>&1 || true
-for _ in $(seq 50); do
-    xdotool search --name 'Notepad' >/dev/null 2>&1 || break
-    sleep 0.2
-done
+close_notepad 'talvo\.err - Notepad'
 # File > Exit ends the program, and the log names are kept.
 choose f x
 for _ in $(seq 50); do
@@ -398,11 +406,15 @@ start_window "$WORK/portable/TALVO/talvo.exe"
 expect_status "1401 0" ""
 rules_dialog alt+u Return
 sleep 1
+# Help > Using TALVO: the guide beside the program, in Notepad.
+choose h u
+close_notepad 'TALVO Guide\.txt - Notepad'
+click 300 190 # the window active again, now that Notepad has gone
 close_window
 grep -q $'^TimeTolerance=2\r$' "$WORK/portable/TALVO/talvo.ini" ||
     fail "the portable program did not keep its settings beside it"
 [[ ! -e "$APPDATA_DIR/TALVO" ]] || fail "the portable program left settings in $APPDATA_DIR/TALVO"
-echo "The portable program keeps its settings in the talvo.ini beside it"
+echo "The portable program keeps its settings in the talvo.ini beside it and opens its guide"
 
 # ---- letters typed in a directory list and a drive box ----
 # lists: where the lists and boxes stand, "1301 selected 5 of 9" a line (talvo-list-state.exe).

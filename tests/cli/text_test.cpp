@@ -125,4 +125,42 @@ TEST(ManPage, DescribesEveryOptionOfTheHelp) {
     EXPECT_GT(options, 0) << help;
 }
 
+// --help names what each system has to stop a run and where its documentation is, and nothing
+// of the other system's: no SIGTERM or man page on Windows, no Ctrl-Break or guide on Linux.
+struct HelpCase {
+    const char* name;
+    System system;
+    std::vector<std::string> says;
+    std::vector<std::string> never;
+};
+const HelpCase HelpCases[] = {
+    {"Linux",
+     System::Linux,
+     {"Ctrl-C, SIGTERM or SIGHUP stops the run", "143 after SIGTERM", "129 after SIGHUP",
+      "141 when standard output was closed", "Full documentation: man talvo-check\n"},
+     {"Ctrl-Break", "console window", "Guide"}},
+    {"Windows",
+     System::Windows,
+     {"Ctrl-C or Ctrl-Break stops the run", "Closing the console window stops the run",
+      "130 after Ctrl-C or Ctrl-Break", "129 when the console\nwindow was closed",
+      "143 when Windows logged off or shut down",
+      "Full documentation: TALVO Guide.txt, beside talvo-check.exe\n"},
+     {"SIGTERM", "SIGHUP", "nohup", "man talvo-check"}},
+};
+class Help : public testing::TestWithParam<HelpCase> {};
+TEST_P(Help, NamesWhatTheSystemHas) {
+    const std::string help = HelpText(GetParam().system);
+    for (const std::string& text : GetParam().says)
+        EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
+    for (const std::string& text : GetParam().never)
+        EXPECT_EQ(help.find(text), std::string::npos) << text << " in\n" << help;
+    EXPECT_EQ(help.find("\n\n\n"), std::string::npos) << help;
+}
+INSTANTIATE_TEST_SUITE_P(Systems, Help, testing::ValuesIn(HelpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpOfThisSystem, IsLinuxs) {
+    EXPECT_EQ(HelpText(), HelpText(System::Linux));
+}
+
 } // namespace

@@ -426,10 +426,15 @@ TEST(Form1Menu, HelpAndExit) {
     EXPECT_EQ(w.controls.messages[0], std::string("About TALVO|") + AboutText());
     EXPECT_TRUE(AboutText().starts_with("TALVO 2.0\n")) << AboutText();
     EXPECT_NE(AboutText().find("\nBuilt 20"), std::string::npos) << AboutText();
-    EXPECT_NE(AboutText().find("\nLicence: "), std::string::npos) << AboutText();
+    // The licence as LICENSE words it: its name, its copyright line and its terms.
+    for (const char* text : {"\nCopyright (c) 2026 The TALVO developers\nLicence: MIT\n\n",
+                             "\nPermission is hereby granted, free of charge,",
+                             "\nTHE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY"})
+        EXPECT_NE(AboutText().find(text), std::string::npos) << text << " in\n" << AboutText();
+    EXPECT_TRUE(AboutText().ends_with("DEALINGS IN THE\nSOFTWARE.\n")) << AboutText();
     w.form->UsingTalvoClick(); // the test program has no guide beside it
     if (GuidePath().empty()) {
-        EXPECT_EQ(w.Status().note, "The guide (README.md) is not installed with TALVO");
+        EXPECT_EQ(w.Status().note, "The guide is not installed with TALVO");
     }
     w.form->ExitClick();
     EXPECT_TRUE(w.controls.closed);

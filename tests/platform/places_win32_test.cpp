@@ -46,10 +46,14 @@ TEST(SettingsPath, BesideTheProgramWhenTalvoIniIsThere) {
     EXPECT_EQ(SettingsPath(), portable.path());
 }
 
-TEST(GuidePath, TheReadmeBesideTheProgram) {
+TEST(GuidePath, TheGuideBesideTheProgram) {
     EXPECT_EQ(GuidePath(), "");
-    const BesideProgram readme("README.md");
-    EXPECT_EQ(GuidePath(), readme.path());
+    {
+        const BesideProgram readme("README.md"); // the repository's, for developers
+        EXPECT_EQ(GuidePath(), "");
+    }
+    const BesideProgram guide("TALVO Guide.txt");
+    EXPECT_EQ(GuidePath(), guide.path());
 }
 
 } // namespace

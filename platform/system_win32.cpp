@@ -1,0 +1,3 @@
+#include "platform/system.h"
+
+const System ThisSystem = System::Windows;
