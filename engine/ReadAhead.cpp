@@ -78,42 +78,39 @@ ReadAhead::Reached ReadAhead::Decide(const std::shared_ptr<PairJob>& job, uint64
     return Reached::BegunByAReader;
 }
 
-// Neither file may have changed since the reader took its stamps; else the walk reads the pair
-// itself, as it stands now.
-bool ReadAhead::Unchanged(PairJob& job, const FilePair& pair) {
+// Waits until the reader has opened the job's files: whether the walk waited for a small pair
+// the readers had not finished yet.
+WalkWaited ReadAhead::AwaitOpened(PairJob& job, uint64_t size) {
+    const bool waits = !job.finished.load(std::memory_order_acquire);
+    Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
+    return waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No;
+}
+
+// The job, if neither file has changed since the reader took its stamps; else the walk reads the
+// pair itself, as it stands now, once the reader's last read is done, so that it cannot bring
+// back pages the walk drops before it reads the pair.
+std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job,
+                                                const FilePair& pair) {
     FileStamp leftNow;
-    return job.readable && pair.right.stamp != nullptr &&
-           pair.left.dir.StampOf(pair.left.entry.name, leftNow) &&
-           UnchangedSince(job.leftStamp, job.since, leftNow) &&
-           UnchangedSince(job.rightStamp, job.since, *pair.right.stamp);
+    if (job->readable && pair.right.stamp != nullptr &&
+        pair.left.dir.StampOf(pair.left.entry.name, leftNow) &&
+        UnchangedSince(job->leftStamp, job->since, leftNow) &&
+        UnchangedSince(job->rightStamp, job->since, *pair.right.stamp))
+        return job;
+    Finish(*job);
+    return nullptr;
 }
 
 std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
     failure_.ThrowIfFailed();
     const uint64_t size = EntrySize(pair.left.entry);
     std::shared_ptr<PairJob> job = planner_.Take(pair.left.path, pair.right.path);
-    switch (Decide(job, size)) {
-    case Reached::Unplanned:
-    case Reached::NoReaders:
-        DealtWith(size, WalkWaited::No);
-        return nullptr;
-    case Reached::SoonerHere:
-        DealtWith(size, WalkWaited::Yes);
-        return nullptr;
-    case Reached::BegunByAReader:
-        break;
-    }
-    // Behind the readers: a small pair they have not finished reading yet.
-    const bool waits = !job->finished.load(std::memory_order_acquire);
-    Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
-    DealtWith(size, waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No);
-    if (!Unchanged(*job, pair)) {
-        // The reader's last read is waited for, so that it cannot bring back pages the walk
-        // drops before it reads the pair itself.
-        Finish(*job);
-        return nullptr;
-    }
-    return job;
+    const Reached reached = Decide(job, size);
+    const bool begun = reached == Reached::BegunByAReader;
+    DealtWith(size, begun                            ? AwaitOpened(*job, size)
+                    : reached == Reached::SoonerHere ? WalkWaited::Yes
+                                                     : WalkWaited::No);
+    return begun ? IfUnchanged(std::move(job), pair) : nullptr;
 }
 
 std::optional<Pass> ReadAhead::PassAt(PairJob& job, uint64_t i) {

@@ -70,7 +70,8 @@ private:
         BegunByAReader, // the walk takes what the reader finds, if the files are unchanged
     };
     Reached Decide(const std::shared_ptr<PairJob>& job, uint64_t size);
-    bool Unchanged(PairJob& job, const FilePair& pair);
+    WalkWaited AwaitOpened(PairJob& job, uint64_t size);
+    std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);
     void Stop();
