@@ -5,6 +5,7 @@
 #include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -30,17 +31,20 @@ BlockRead ReadAt(const Given& file, size_t offset) {
 // The passes, one a word: "=" for an equal block, "!N" for one that differs at N, with the left
 // length before it; the failed read, if one, as "left failed" or "right failed".
 std::string Passes(const Given& left, const Given& right) {
-    std::string passes;
-    for (size_t offset = 0;;) {
+    std::ostringstream passes;
+    for (size_t offset = 0;; passes << ' ') {
         const BlockPass block = PassOf(ReadAt(left, offset), ReadAt(right, offset));
-        passes += passes.empty() ? "" : " ";
-        if (block.failed != BlockPass::Failed::Neither)
-            return passes + (block.failed == BlockPass::Failed::Left ? "left" : "right") +
-                   " failed";
-        passes += std::to_string(block.pass.leftLength) +
-                  (block.pass.equal ? "=" : "!" + std::to_string(block.pass.differAt));
+        if (block.failed != BlockPass::Failed::Neither) {
+            passes << (block.failed == BlockPass::Failed::Left ? "left" : "right") << " failed";
+            return passes.str();
+        }
+        passes << block.pass.leftLength;
+        if (block.pass.equal)
+            passes << '=';
+        else
+            passes << '!' << block.pass.differAt;
         if (block.Last())
-            return passes;
+            return passes.str();
         offset += block.pass.leftLength;
     }
 }
