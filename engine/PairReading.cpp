@@ -122,7 +122,7 @@ void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
         // The pair waits, open, for its turn to read the device.
         std::lock_guard lock(mutex_);
         parked_.push_back(job);
-        WakeOne();
+        workChanged_.notify_one();
         return;
     }
     Stream(job, buffers, Streaming::Small);
@@ -213,7 +213,6 @@ bool ReaderPool::ReadChunk(PairJob& job, Buffers& buffers, uint64_t& offset, boo
 void ReaderPool::Stream(const std::shared_ptr<PairJob>& shared, Buffers& buffers,
                         Streaming streaming) {
     PairJob& job = *shared;
-    buffers.Make();
     const bool large = streaming == Streaming::Large;
     std::optional<StreamProbe> probe;
     if (large) {

@@ -7,6 +7,7 @@
 #include "engine/PairJob.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>

@@ -17,7 +17,6 @@ ReadAhead::ReadAhead(const std::string& leftDir, const std::string& rightDir,
     : settings_(settings), policy_(settings.threads),
       readers_(policy_, {.quick = settings.quick, .fromDisk = settings.fromDisk}, failure_),
       planner_(readers_, shared_, failure_) {
-    readers_.Start();
     planner_.Start(leftDir, rightDir);
 }
 

@@ -38,7 +38,7 @@ public:
         bool fromDisk = false;
     };
 
-    // Starts every thread of the readers ahead: the readers, then the planner.
+    // Starts the planner; the readers start as it hands them work.
     ReadAhead(const std::string& leftDir, const std::string& rightDir, const Settings& settings);
     // Cancels what is left and waits for every thread it started.
     ~ReadAhead();

@@ -37,19 +37,6 @@ ReaderPool::~ReaderPool() {
     Stop();
 }
 
-// Every reader is started here, before any work comes; each sleeps until it is woken for some.
-void ReaderPool::Start() {
-    for (int i = 0; i < policy_.Readers(); ++i) {
-        try {
-            threads_.emplace_back([this] { failure_.Caught([this] { Reader(); }); });
-        } catch (const std::system_error&) {
-            // No thread to be had (a limit of the system): those started do the work, and
-            // without any the walk reads every pair itself.
-            break;
-        }
-    }
-}
-
 void ReaderPool::Stop() {
     {
         std::lock_guard lock(mutex_);
@@ -63,6 +50,7 @@ void ReaderPool::Stop() {
         workChanged_.notify_all();
         chunkDone_.notify_all();
     }
+    // None is started once stopping is set: those there are, are all.
     for (std::thread& reader : threads_)
         if (reader.joinable())
             reader.join();
@@ -101,7 +89,7 @@ bool ReaderPool::AllBusy() {
     std::lock_guard lock(mutex_);
     if (busyReaders_ >= policy_.ReadersAllowed())
         return true;
-    WakeReaders(queued_.size() + PairsPerAwakeReader * enlisted_, policy_.ReadersAllowed());
+    WakeReaders(queued_.size() + PairsPerAwakeReader * threads_.size(), policy_.ReadersAllowed());
     return false;
 }
 
@@ -113,52 +101,50 @@ void ReaderPool::MoreAllowed() {
 void ReaderPool::Cancel(PairJob& job) {
     job.cancelled = true;
     std::lock_guard lock(mutex_);
-    WakeAll();
+    workChanged_.notify_all();
     chunkDone_.notify_all();
 }
 
-// Readers awake take what is queued as they go: another is woken only for more work than they
-// will soon get to, so that quick pairs do not cost a wake each, and one not woken before only
-// while fewer have been than may read at once, so that a small tree keeps few at work.
+// Readers awake take what is queued as they go: another is woken, or started while fewer run than
+// may, only for more work than they will soon get to, so that quick pairs do not cost a wake each
+// and a small tree starts few threads.
 void ReaderPool::WakeReaders(size_t work, int allowed) {
-    if (work <= PairsPerAwakeReader * static_cast<size_t>(awake_))
+    const size_t awake = threads_.size() - static_cast<size_t>(sleeping_);
+    if (work <= PairsPerAwakeReader * awake)
         return;
-    if (awake_ == enlisted_) {
-        if (enlisted_ >= std::min(allowed, static_cast<int>(threads_.size())))
-            return;
-        ++enlisted_;
+    if (sleeping_ > 0)
+        workChanged_.notify_one();
+    else if (static_cast<int>(threads_.size()) < std::min(allowed, policy_.Readers()))
+        StartReader();
+}
+
+// The one place a reader starts: under the pool's lock, never once the pool stops.
+void ReaderPool::StartReader() {
+    if (stopping_)
+        return;
+    try {
+        threads_.emplace_back([this] { failure_.Caught([this] { Reader(); }); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit of the system): those started do the work, and without
+        // any the walk reads every pair itself.
     }
-    ++awake_;
-    ++wakes_;
-    workChanged_.notify_one();
 }
 
-// Something changed that a reader asleep may have work in: one of those woken before looks.
-void ReaderPool::WakeOne() {
-    if (awake_ == enlisted_)
-        return;
-    ++awake_;
-    ++wakes_;
-    workChanged_.notify_one();
+bool ReaderPool::NoReaders() const {
+    std::lock_guard lock(mutex_);
+    return threads_.empty();
 }
 
-void ReaderPool::WakeAll() {
-    wakes_ += enlisted_ - awake_;
-    awake_ = enlisted_;
-    workChanged_.notify_all();
-}
-
+// Reads until the pool stops, sleeping while there is no work for it.
 void ReaderPool::Reader() {
-    Buffers buffers;
+    Buffers buffers{std::vector<char>(ReadSize), std::vector<char>(ReadSize)};
     std::unique_lock lock(mutex_);
-    for (;;) {
-        workChanged_.wait(lock, [this] { return wakes_ > 0 || stopping_; });
-        if (stopping_)
-            return;
-        --wakes_;
-        while (!stopping_ && Work(lock, buffers)) {
-        }
-        --awake_;
+    while (!stopping_) {
+        if (Work(lock, buffers))
+            continue;
+        ++sleeping_;
+        workChanged_.wait(lock);
+        --sleeping_;
     }
 }
 
@@ -203,7 +189,7 @@ void ReaderPool::StreamParked(std::unique_lock<std::mutex>& lock, Buffers& buffe
     lock.lock();
     if (streaming == Streaming::Large) {
         std::erase(streamOrders_, job->order);
-        WakeOne();
+        workChanged_.notify_one();
     }
 }
 
@@ -234,10 +220,8 @@ bool ReaderPool::HelpLarge(std::unique_lock<std::mutex>& lock, Buffers& buffers)
         return false;
     lock.unlock();
     bool equal = false;
-    failure_.Caught([&] {
-        buffers.Make();
-        equal = ChunkEqual(*large, chunk, buffers.left.data(), buffers.right.data());
-    });
+    failure_.Caught(
+        [&] { equal = ChunkEqual(*large, chunk, buffers.left.data(), buffers.right.data()); });
     lock.lock();
     // The owner of a cancelled pair does not wait for its helpers: it may have passed the chunk,
     // whose bit is gone with it.

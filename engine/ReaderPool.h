@@ -3,8 +3,8 @@
 // The readers: threads that open the pairs the planner hands them, nearest the walk first, read
 // and compare them block by block, and keep in each job what the block loop would find. A large
 // pair is read as one stream per side, one pair at a time; the other readers may check chunks of
-// it ahead of its owner. The pool starts its threads at once and joins them when it stops; each
-// sleeps until it is woken for work.
+// it ahead of its owner. The pool starts its threads as work comes for them, at one place, and
+// joins them all when it stops.
 
 #include "engine/PairJob.h"
 #include "engine/ReadPolicy.h"
@@ -32,8 +32,6 @@ public:
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
 
-    // Starts the threads, as many as the policy says, or as the system gives.
-    void Start();
     // Cancels every job it holds and waits for its threads.
     void Stop();
     // Lets go of every job it holds, once nothing reads them any more.
@@ -49,7 +47,7 @@ public:
     // True when every reader allowed is at work; else makes sure one wakes for what is queued.
     bool AllBusy();
     // No reader could be started.
-    bool NoReaders() const { return threads_.empty(); }
+    bool NoReaders() const;
     // The policy allows more readers than before: they are woken for what is queued.
     void MoreAllowed();
     // Stops the reading of a job: a parked one is closed by a reader, and the owner of a large
@@ -60,18 +58,13 @@ private:
     // Buffers of one reader for each side, made when it first reads.
     struct Buffers {
         std::vector<char> left, right;
-        void Make() {
-            left.resize(ReadPolicy::ReadSize);
-            right.resize(ReadPolicy::ReadSize);
-        }
     };
 
     // The threads' side (ReaderPool.cpp).
     void WakeReaders(size_t work, int allowed);
-    void WakeOne();
+    void StartReader();
     // Work enough to wake one more reader, whatever is queued.
-    size_t MoreThanAwake() const { return ReadPolicy::PairsPerAwakeReader * enlisted_ + 1; }
-    void WakeAll();
+    size_t MoreThanAwake() const { return ReadPolicy::PairsPerAwakeReader * threads_.size() + 1; }
     void Reader();
     bool Work(std::unique_lock<std::mutex>& lock, Buffers& buffers);
     std::vector<std::shared_ptr<PairJob>>::iterator ParkedToStream();
@@ -108,12 +101,8 @@ private:
     std::vector<std::shared_ptr<PairJob>> parked_;    // large pairs, open, waiting for their turn
     std::vector<std::shared_ptr<PairJob>> streaming_; // the large pair being read, open to help
     std::vector<uint64_t> streamOrders_; // of the large pairs being read: one, but for a nearer one
-    // Readers woken and not asleep again; of them, those that were ever woken, as threads
-    // started as work came (the rest sleep until the run ends); and wakes not yet taken up.
-    int awake_ = 0;
-    int enlisted_ = 0;
-    int wakes_ = 0;
-    int busyReaders_ = 0; // reading a pair not helped by others
+    int sleeping_ = 0;                   // readers asleep until there is work
+    int busyReaders_ = 0;                // reading a pair not helped by others
 
-    std::vector<std::thread> threads_; // fixed once started
+    std::vector<std::thread> threads_; // started as work comes, all by StartReader
 };
