@@ -49,12 +49,11 @@ std::string Passes(const Given& left, const Given& right) {
     }
 }
 
+// n bytes that differ from their neighbours, with '#' at otherAt.
 std::string Bytes(size_t n, size_t otherAt = Never) {
-    std::string bytes(n, 'a');
+    std::string bytes;
     for (size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>('a' + i % 23);
-    if (otherAt < n)
-        bytes[otherAt] = '#';
+        bytes += i == otherAt ? '#' : static_cast<char>('a' + i % 23);
     return bytes;
 }
 
