@@ -1,6 +1,7 @@
 #include "engine/CompareFiles.h"
 
 #include "core/RunState.h"
+#include "engine/BlockPass.h"
 #include "engine/ReadAhead.h"
 #include "platform/IOError.h"
 #include "report/Display.h"
@@ -98,13 +99,14 @@ public:
             leftBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
             rightBuffer_ = std::make_unique_for_overwrite<char[]>(CompareBlockSize);
         }
-        const size_t leftLength = Read(left_, leftBuffer_.get(), pair_.left);
-        const size_t rightLength = Read(right_, rightBuffer_.get(), pair_.right);
-        // Reads of different lengths mean a file changed after it was listed.
-        const uint32_t differAt =
-            FirstDifference(leftBuffer_.get(), leftLength, rightBuffer_.get(), rightLength);
-        const bool equal = leftLength == rightLength && differAt == leftLength;
-        return {static_cast<uint32_t>(leftLength), equal, differAt};
+        const BlockRead left = Read(left_, leftBuffer_.get());
+        const BlockRead right = left.failed ? BlockRead{} : Read(right_, rightBuffer_.get());
+        const BlockPass block = PassOf(left, right);
+        if (block.failed == BlockPass::Failed::Left)
+            throw ReadFailed{pair_.left};
+        if (block.failed == BlockPass::Failed::Right)
+            throw ReadFailed{pair_.right};
+        return block.pass;
     }
     void CloseLeft() override { left_.Close(); }
     void CloseRight() override { right_.Close(); }
@@ -115,11 +117,12 @@ private:
     static bool OpenRegular(ReadOnlyFile& file, Directory& dir, const DirEntry& entry) {
         return entry.regular && file.Open(dir, entry.name);
     }
-    static size_t Read(ReadOnlyFile& file, char* buffer, const PairSide& side) {
+    // A failed read gives none of its bytes to the block loop.
+    static BlockRead Read(ReadOnlyFile& file, char* buffer) {
         try {
-            return file.Read(buffer, CompareBlockSize);
+            return {buffer, file.Read(buffer, CompareBlockSize), false};
         } catch (const IOError&) {
-            throw ReadFailed{side};
+            return {buffer, 0, true};
         }
     }
 
@@ -272,15 +275,6 @@ CompareFlags CompareOpened(PairFiles& files, const FilePair& pair, BytesDealtWit
 
 CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
     return RunState.Rules.ignoreDirTimes ? 0 : CompareTimes(left, right);
-}
-
-uint32_t FirstDifference(const char* left, size_t leftLength, const char* right,
-                         size_t rightLength) {
-    const size_t common = leftLength < rightLength ? leftLength : rightLength;
-    // Blocks are compared whole first: they are the same far more often than not.
-    if (std::memcmp(left, right, common) == 0)
-        return static_cast<uint32_t>(common);
-    return static_cast<uint32_t>(std::mismatch(left, left + common, right).first - left);
 }
 
 CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead, uint64_t* firstDifferentByte) {

@@ -42,6 +42,27 @@ void StreamProbe::Try(int level, uint64_t bytes, int64_t now) {
     stretchStart_ = now;
 }
 
+// A stretch measured at rate: true when another level is to be measured next; else, unless it
+// tried the next level already, the level to keep is set.
+bool StreamProbe::ProbeNext(double rate, uint64_t bytes, int64_t now) {
+    if (settled_)
+        return ++stretches_ >= StretchesBetweenProbes && most_ > 0;
+    if (before_ < 0)
+        return most_ > 0;
+    // Up is kept when clearly faster; down when not clearly slower, since it frees readers.
+    const bool better = direction_ > 0 ? rate > beforeRate_ * Faster : rate * Faster >= beforeRate_;
+    if (better && Step(level_) != level_) {
+        before_ = level_;
+        beforeRate_ = rate;
+        Try(Step(level_), bytes, now);
+        tried_ = true;
+        return false;
+    }
+    if (!better)
+        level_ = before_;
+    return false;
+}
+
 int StreamProbe::Progress(uint64_t bytes, int64_t now) {
     if (stretchStart_ < 0) {
         Try(level_, bytes, now);
@@ -52,46 +73,31 @@ int StreamProbe::Progress(uint64_t bytes, int64_t now) {
     if (done < StretchBytes || took < StretchNanoseconds)
         return level_;
     const double rate = static_cast<double>(done) / static_cast<double>(took);
-    bool probe = false; // measure another level next
-    if (settled_) {
-        probe = ++stretches_ >= StretchesBetweenProbes && most_ > 0;
-    } else if (before_ < 0) {
-        probe = most_ > 0;
-    } else {
-        // Up is kept when clearly faster; down when not clearly slower, since it frees readers.
-        const bool better =
-            direction_ > 0 ? rate > beforeRate_ * Faster : rate * Faster >= beforeRate_;
-        if (better && Step(level_) != level_) {
-            before_ = level_;
-            beforeRate_ = rate;
-            Try(Step(level_), bytes, now);
-            return level_;
-        }
-        if (!better)
-            level_ = before_;
-    }
-    if (probe) {
+    tried_ = false;
+    if (ProbeNext(rate, bytes, now)) {
         settled_ = false;
         before_ = level_;
         beforeRate_ = rate;
         direction_ = level_ < most_ ? +1 : -1;
         Try(Step(level_), bytes, now);
-        return level_;
+    } else if (!tried_) {
+        if (!settled_)
+            stretches_ = 0;
+        settled_ = true;
+        Try(level_, bytes, now);
     }
-    if (!settled_)
-        stretches_ = 0;
-    settled_ = true;
-    Try(level_, bytes, now);
     return level_;
 }
 
-ReadPolicy::ReadPolicy(int threads) {
+ReadPolicy::ReadPolicy(int threads)
+    : ReadPolicy(threads, CoresAvailable(), ProcessCpuNanoseconds) {}
+
+ReadPolicy::ReadPolicy(int threads, int cores, CpuClock cpu) : cpu_(std::move(cpu)), cores_(cores) {
     // Reads in flight are what a device needs to be kept busy, more than cores: 16 reads at once
     // make small files several times faster on disks that call themselves rotational too. Each
     // reader mostly waits, so there may be more of them than cores. Which number is best shows
     // only while the run goes: from memory, a few readers keep up with the walk and more only
     // contend for the same directories; from a device, more reads in flight go faster.
-    cores_ = CoresAvailable();
     readers_ = threads > 0 ? threads : std::clamp(cores_ + 1, 16, 32);
     adapts_ = threads <= 0;
     // On few cores, readers compete with the walk for them: the climb starts with fewer, and
@@ -121,15 +127,15 @@ int NextRung(int now, int direction, int most) {
 
 } // namespace
 
-bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
+bool ReadPolicy::PairDealtWith(uint64_t bytes, WalkWaited waited, int64_t now) {
     if (!adapts_)
         return false;
     units_ += 1 + static_cast<double>(bytes) / BytesLikeAPair;
     ++pairs_;
-    behind_ += behind ? 1 : 0;
+    behind_ += waited == WalkWaited::Yes ? 1 : 0;
     if (stretchStart_ < 0) {
         stretchStart_ = now;
-        stretchCpu_ = ProcessCpuNanoseconds();
+        stretchCpu_ = cpu_();
         return false;
     }
     if (pairs_ < StretchPairs || now - stretchStart_ < ReadersStretchNanoseconds)
@@ -137,28 +143,13 @@ bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
     const double rate = units_ / static_cast<double>(now - stretchStart_);
     // Readers behind the walk are helped by more of them only while cores are left over: with
     // every core busy they wait for the cores, not for the device.
-    const int64_t cpu = ProcessCpuNanoseconds();
+    const int64_t cpu = cpu_();
     const double coresBusy =
         static_cast<double>(cpu - stretchCpu_) / static_cast<double>(now - stretchStart_);
     stretchCpu_ = cpu;
     const bool readersBehind = behind_ * BehindShare > pairs_ && coresBusy + CoreLeftOver <= cores_;
     const int before = allowed_.load();
-    int next = before;
-    if (steppedUp_ && rate < lastRate_ * ClearlyFaster) {
-        // More readers did not make the walk faster: the device, or the cores, give no more.
-        ceiling_ = before;
-        ceilingStretches_ = StretchesBetweenProbes;
-        next = NextRung(before, -1, readers_);
-    } else if (readersBehind) {
-        aheadStretches_ = 0;
-        next = NextRung(before, +1, readers_);
-        if (ceilingStretches_ > 0 && next >= ceiling_)
-            next = before;
-    } else if (++aheadStretches_ >= AheadStretches) {
-        // The walk finds its pairs read: fewer readers would do as well.
-        aheadStretches_ = 0;
-        next = std::max(NextRung(before, -1, readers_), fewest_);
-    }
+    const int next = NextAllowed(before, rate, readersBehind);
     if (ceilingStretches_ > 0)
         --ceilingStretches_;
     steppedUp_ = next > before;
@@ -169,6 +160,26 @@ bool ReadPolicy::PairDealtWith(uint64_t bytes, bool behind, int64_t now) {
     stretchStart_ = now;
     allowed_.store(next);
     return steppedUp_;
+}
+
+int ReadPolicy::NextAllowed(int before, double rate, bool readersBehind) {
+    if (steppedUp_ && rate < lastRate_ * ClearlyFaster) {
+        // More readers did not make the walk faster: the device, or the cores, give no more.
+        ceiling_ = before;
+        ceilingStretches_ = StretchesBetweenProbes;
+        return NextRung(before, -1, readers_);
+    }
+    if (readersBehind) {
+        aheadStretches_ = 0;
+        const int next = NextRung(before, +1, readers_);
+        return ceilingStretches_ > 0 && next >= ceiling_ ? before : next;
+    }
+    if (++aheadStretches_ >= AheadStretches) {
+        // The walk finds its pairs read: fewer readers would do as well.
+        aheadStretches_ = 0;
+        return std::max(NextRung(before, -1, readers_), fewest_);
+    }
+    return before;
 }
 
 StreamProbe ReadPolicy::StartStream(bool inMemory) {

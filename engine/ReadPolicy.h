@@ -4,10 +4,16 @@
 // file is read by several of them. Chosen from measurement while the run goes, helped by what the
 // system says.
 
+#include "platform/fs.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+
+// Whether the walk, at a pair, had to wait for the readers or read the pair itself.
+enum class WalkWaited { No, Yes };
 
 // Finds, while one large pair is read, how many helpers read it fastest: it measures the rate of
 // the pair's verified bytes at one level over a stretch, tries the next level, and keeps going
@@ -22,6 +28,7 @@ public:
 private:
     int Step(int level) const; // the next level in the direction probed
     void Try(int level, uint64_t bytes, int64_t now);
+    bool ProbeNext(double rate, uint64_t bytes, int64_t now);
 
     const int most_;
     int level_;
@@ -31,7 +38,8 @@ private:
     int direction_ = +1;        // where the next try goes
     uint64_t stretchBytes_ = 0; // where the stretch being measured began
     int64_t stretchStart_ = -1;
-    int stretches_ = 0; // measured since the last probe, once settled
+    int stretches_ = 0;  // measured since the last probe, once settled
+    bool tried_ = false; // the stretch just measured sent the probe on to the next level
 };
 
 class ReadPolicy {
@@ -46,17 +54,48 @@ public:
     // read by several readers when that is measured to help.
     static constexpr uint64_t LargeFile = 4 * Chunk;
 
+    // Pairs planned and not yet reached by the walk. The planner, once stopped by a full window,
+    // goes on when half of it has been taken, so that neither wakes the other for every pair.
+    static constexpr size_t MaxPlanned = 64;
+    static constexpr size_t PlanAgainAt = MaxPlanned / 2;
+    // Directories the planner shares with the jobs at most, each one descriptor.
+    static constexpr int MaxSharedDirectories = 32;
+    // Large pairs opened and waiting for their turn at most, each two descriptors.
+    static constexpr size_t MaxParked = 8;
+    // Pairs queued for each reader awake before one more is woken: quick pairs do not cost a
+    // wake each.
+    static constexpr size_t PairsPerAwakeReader = 2;
+    // A pair that takes one read of each file at most: with every reader allowed at work, the
+    // walk reads one that no reader has begun itself, sooner than it would wait for one.
+    static constexpr uint64_t SmallPair = ReadSize;
+    // Passes kept after the equal blocks: normally one or two; more only for files that keep
+    // changing while they are read, which then count as different.
+    static constexpr size_t MaxTail = 16;
+
+    // Descriptors a run's readers ahead hold at most with that many readers: the planner's held
+    // directories, the directories shared with readers, and two files for each reader and each
+    // parked large pair.
+    static constexpr int MostDescriptors(int readers) {
+        return Directory::MaxHeldDirectories + MaxSharedDirectories +
+               2 * (readers + static_cast<int>(MaxParked));
+    }
+
+    // The process's processor time so far (ns).
+    using CpuClock = std::function<int64_t()>;
+
     // threads: readers asked for; 0 for the engine's choice.
     explicit ReadPolicy(int threads);
+    // The same on that many cores, with the processor time from cpu.
+    ReadPolicy(int threads, int cores, CpuClock cpu);
 
     // Reader threads to start.
     int Readers() const { return readers_; }
     // How many of them may read pairs at once now.
     int ReadersAllowed() const { return allowed_.load(std::memory_order_relaxed); }
     // The walk has dealt with a pair of which bytes were read, and had to wait for the readers
-    // or read it itself (behind); now is the time (ns). True when more readers are allowed from
+    // or read it itself (waited); now is the time (ns). True when more readers are allowed from
     // now on. Walk thread only.
-    bool PairDealtWith(uint64_t bytes, bool behind, int64_t now);
+    bool PairDealtWith(uint64_t bytes, WalkWaited waited, int64_t now);
 
     // The probe of a large pair that starts now; inMemory says whether its first chunk is held
     // in memory on both sides (then several readers are worth trying at once).
@@ -65,6 +104,10 @@ public:
     void Streamed(const StreamProbe& probe);
 
 private:
+    // The readers allowed after a stretch at rate, from before.
+    int NextAllowed(int before, double rate, bool readersBehind);
+
+    CpuClock cpu_;
     int cores_;
     int readers_;
     int fewest_; // readers the climb does not go below

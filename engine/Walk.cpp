@@ -6,6 +6,7 @@
 #include "engine/OwnLogs.h"
 #include "engine/ReadAhead.h"
 #include "engine/RightNames.h"
+#include "engine/Unwalked.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "report/Display.h"
@@ -31,57 +32,6 @@ void ShowProgress() {
 void ReportUnread(const std::string& path) {
     LogReadError(ioStatusError, path);
     ++RunState.IOErrors;
-}
-
-// A left file that is dealt with without being compared: its listed size counts as done.
-void CountFileDone(const DirEntry& entry) {
-    RunState.BytesDone += static_cast<int64_t>(EntrySize(entry));
-    ++RunState.FilesDone;
-}
-
-// What the right side holds for everything inside a left directory that is not walked.
-enum class RightSide {
-    Missing, // nothing: each entry is also counted as not found
-    Unknown, // the right directory could not be looked in: the entries only count as done
-};
-
-// A directory inside a left directory that is not walked, as it is counted.
-struct UnwalkedLevel {
-    UnwalkedLevel(Directory& parent, const std::string& name) : listing(parent, name) {}
-    DirListing listing;
-    EntryCursor entries{listing};
-};
-
-// A left directory that is not walked, with everything inside it that can be listed: each
-// subdirectory before what it holds, the directory itself after its contents. Its entries get
-// no lines: the directory's own line stands for them.
-void CountUnwalkedDirectory(DirListing& parent, const DirEntry& directory, RightSide partner) {
-    {
-        WalkLevels<UnwalkedLevel> levels;
-        levels.Enter(parent, directory.name);
-        DirEntry entry;
-        while (!levels.Empty()) {
-            UnwalkedLevel& level = levels.Innermost();
-            if (!level.entries.Next(entry)) {
-                levels.Leave();
-            } else if (IsDirectory(entry)) {
-                if (partner == RightSide::Missing)
-                    ++RunState.DirsNotFound;
-                ++RunState.DirsDone;
-                ShowCounters();
-                levels.Enter(level.listing, entry.name);
-            } else {
-                if (partner == RightSide::Missing)
-                    ++RunState.FilesNotFound;
-                CountFileDone(entry);
-                ShowProgress();
-            }
-        }
-    }
-    if (partner == RightSide::Missing)
-        ++RunState.DirsNotFound;
-    ++RunState.DirsDone;
-    ShowCounters();
 }
 
 // How long the walk's three paths are at a level, to cut them back to.
@@ -354,4 +304,6 @@ void CompareTrees(const std::string& leftDir, const std::string& rightDir,
                                           .quick = RunState.QuickMode,
                                           .fromDisk = RunState.FromDisk});
     TreeWalk(ahead ? &*ahead : nullptr).Run(leftDir, rightDir, relPrefix);
+    if (ahead)
+        ahead->End(); // what one of its threads met ends the run
 }

@@ -8,7 +8,8 @@
 
 class Directory;
 
-// The error every read of the file at path fails with, and the byte where; 0 if none.
+// The error every read of the file at path fails with, and the byte where; 0 if none. Throws
+// what SetReadThrow set for it, if anything.
 int ReadFaultOf(const std::string& path, uint64_t& offset);
 // The error every close of the file at path fails with; 0 if none.
 int CloseFaultOf(const std::string& path);

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -65,6 +67,12 @@ struct PathFault {
 };
 
 PathFault readFault;
+// What every read of a file throws, rather than fail as the device does: where, and what.
+struct ThrownFault {
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    std::string path, what;
+} readThrow;
 PathFault closeFault;
 PathFault listingFault; // its offset: the entries given before the listing fails
 PathFault writeFault;
@@ -76,6 +84,11 @@ bool UnchangedSince(const FileStamp& then, int64_t since, const FileStamp& now) 
 }
 
 int ReadFaultOf(const std::string& path, uint64_t& offset) {
+    if (readThrow.set.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(readThrow.mutex);
+        if (SamePath(path, readThrow.path))
+            throw std::runtime_error(readThrow.what);
+    }
     return readFault.For(path, offset);
 }
 
@@ -98,6 +111,13 @@ int WriteFaultOf(const std::string& path, uint64_t& offset) {
 
 void SetReadFault(const std::string& path, uint64_t offset, int error) {
     readFault.Set(path, offset, error);
+}
+
+void SetReadThrow(const std::string& path, const std::string& what) {
+    std::lock_guard lock(readThrow.mutex);
+    readThrow.path = path;
+    readThrow.what = what;
+    readThrow.set.store(!path.empty());
 }
 
 void SetCloseFault(const std::string& path, int error) {

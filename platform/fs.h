@@ -319,3 +319,7 @@ void SetListingFault(const std::string& path, int after, int error);
 // reaches the byte at offset fail there with error, as a full disk fails a write: the bytes
 // before it reach the file, then the write fails. An empty path clears the fault.
 void SetWriteFault(const std::string& path, uint64_t offset, int error);
+// Makes every read of the file at path throw std::runtime_error(what) rather than read, as a
+// failure of the program rather than of the device would (memory run out, a broken invariant),
+// on whichever thread reads. An empty path clears it.
+void SetReadThrow(const std::string& path, const std::string& what);

@@ -1,0 +1,261 @@
+#include "engine/ReaderPool.h"
+
+#include "engine/HelperFailure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+constexpr size_t ReadSize = ReadPolicy::ReadSize;
+constexpr size_t Chunk = ReadPolicy::Chunk;
+constexpr size_t PairsPerAwakeReader = ReadPolicy::PairsPerAwakeReader;
+
+// Whole chunks of both files, read and found equal: what a helper checks.
+bool ChunkEqual(PairJob& job, uint64_t chunk, char* leftBuffer, char* rightBuffer) {
+    for (uint64_t offset = chunk * Chunk; offset < (chunk + 1) * Chunk; offset += ReadSize) {
+        if (job.cancelled)
+            return false;
+        const ReadOnlyFile::ReadOutcome l = job.left.ReadAt(offset, leftBuffer, ReadSize);
+        if (l.error != 0 || l.bytes != ReadSize)
+            return false;
+        const ReadOnlyFile::ReadOutcome r = job.right.ReadAt(offset, rightBuffer, ReadSize);
+        if (r.error != 0 || r.bytes != ReadSize ||
+            std::memcmp(leftBuffer, rightBuffer, ReadSize) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ReaderPool::ReaderPool(ReadPolicy& policy, const Settings& settings, HelperFailure& failure)
+    : policy_(policy), settings_(settings), failure_(failure) {}
+
+ReaderPool::~ReaderPool() {
+    Stop();
+}
+
+void ReaderPool::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& job : queued_)
+            job->cancelled = true;
+        for (auto& job : parked_)
+            job->cancelled = true;
+        for (auto& job : streaming_)
+            job->cancelled = true;
+        workChanged_.notify_all();
+        chunkDone_.notify_all();
+    }
+    // None is started once stopping is set: those there are, are all.
+    for (std::thread& reader : threads_)
+        if (reader.joinable())
+            reader.join();
+}
+
+void ReaderPool::Clear() {
+    // Parked pairs still hold their files: they close with the jobs.
+    queued_.clear();
+    parked_.clear();
+    streaming_.clear();
+}
+
+void ReaderPool::Queue(std::shared_ptr<PairJob> job) {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(job));
+    WakeReaders(queued_.size(), policy_.ReadersAllowed());
+}
+
+bool ReaderPool::TakeBack(PairJob& job) {
+    int queued = PairJob::Queued;
+    if (!job.state.compare_exchange_strong(queued, PairJob::Dropped))
+        return false;
+    // No reader will open it: its directories are let go now, for the planner to share others.
+    job.cancelled = true;
+    job.leftDir.reset();
+    job.rightDir.reset();
+    return true;
+}
+
+void ReaderPool::Drop(PairJob& job) {
+    if (!TakeBack(job))
+        job.cancelled = true; // its reader stops at its next read
+}
+
+bool ReaderPool::AllBusy() {
+    std::lock_guard lock(mutex_);
+    if (busyReaders_ >= policy_.ReadersAllowed())
+        return true;
+    WakeReaders(queued_.size() + PairsPerAwakeReader * threads_.size(), policy_.ReadersAllowed());
+    return false;
+}
+
+void ReaderPool::MoreAllowed() {
+    std::lock_guard lock(mutex_);
+    WakeReaders(queued_.size(), policy_.ReadersAllowed());
+}
+
+void ReaderPool::Cancel(PairJob& job) {
+    job.cancelled = true;
+    std::lock_guard lock(mutex_);
+    workChanged_.notify_all();
+    chunkDone_.notify_all();
+}
+
+// Readers awake take what is queued as they go: another is woken, or started while fewer run than
+// may, only for more work than they will soon get to, so that quick pairs do not cost a wake each
+// and a small tree starts few threads.
+void ReaderPool::WakeReaders(size_t work, int allowed) {
+    const size_t awake = threads_.size() - static_cast<size_t>(sleeping_);
+    if (work <= PairsPerAwakeReader * awake)
+        return;
+    if (sleeping_ > 0)
+        workChanged_.notify_one();
+    else if (static_cast<int>(threads_.size()) < std::min(allowed, policy_.Readers()))
+        StartReader();
+}
+
+// The one place a reader starts: under the pool's lock, never once the pool stops.
+void ReaderPool::StartReader() {
+    if (stopping_)
+        return;
+    try {
+        threads_.emplace_back([this] { failure_.Caught([this] { Reader(); }); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit of the system): those started do the work, and without
+        // any the walk reads every pair itself.
+    }
+}
+
+bool ReaderPool::NoReaders() const {
+    std::lock_guard lock(mutex_);
+    return threads_.empty();
+}
+
+// Reads until the pool stops, sleeping while there is no work for it.
+void ReaderPool::Reader() {
+    Buffers buffers{std::vector<char>(ReadSize), std::vector<char>(ReadSize)};
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (Work(lock, buffers))
+            continue;
+        ++sleeping_;
+        workChanged_.wait(lock);
+        --sleeping_;
+    }
+}
+
+// Does one piece of work, if there is any; false when there is none. In this order: a large pair
+// no longer wanted closes; the large pair nearest the walk reads the device once it is free; the
+// pair nearest the walk that nobody has begun; a chunk of the large pair being read.
+bool ReaderPool::Work(std::unique_lock<std::mutex>& lock, Buffers& buffers) {
+    auto parked = ParkedToStream();
+    if (parked != parked_.end()) {
+        StreamParked(lock, buffers, parked);
+        return true;
+    }
+    return BeginQueued(lock, buffers) || HelpLarge(lock, buffers);
+}
+
+// A cancelled parked pair first, to be closed; else the one nearest the walk, once no nearer one
+// is being read. A nearer one parked after a farther one began (its opens took longer) starts at
+// once: the walk waits for it, not for the farther one to end.
+std::vector<std::shared_ptr<PairJob>>::iterator ReaderPool::ParkedToStream() {
+    auto parked = std::find_if(parked_.begin(), parked_.end(),
+                               [](auto& job) { return job->cancelled.load(); });
+    if (parked != parked_.end())
+        return parked;
+    parked = std::min_element(parked_.begin(), parked_.end(),
+                              [](auto& a, auto& b) { return a->order < b->order; });
+    if (parked != parked_.end() && !streamOrders_.empty() &&
+        (*parked)->order > *std::min_element(streamOrders_.begin(), streamOrders_.end()))
+        return parked_.end();
+    return parked;
+}
+
+void ReaderPool::StreamParked(std::unique_lock<std::mutex>& lock, Buffers& buffers,
+                              std::vector<std::shared_ptr<PairJob>>::iterator parked) {
+    std::shared_ptr<PairJob> job = *parked;
+    parked_.erase(parked);
+    const Streaming streaming = job->cancelled ? Streaming::Cancelled : Streaming::Large;
+    if (streaming == Streaming::Large)
+        streamOrders_.push_back(job->order);
+    lock.unlock();
+    if (!failure_.Caught([&] { Stream(job, buffers, streaming); }))
+        Failed(*job);
+    lock.lock();
+    if (streaming == Streaming::Large) {
+        std::erase(streamOrders_, job->order);
+        workChanged_.notify_one();
+    }
+}
+
+bool ReaderPool::BeginQueued(std::unique_lock<std::mutex>& lock, Buffers& buffers) {
+    if (parked_.size() >= ReadPolicy::MaxParked || busyReaders_ >= policy_.ReadersAllowed())
+        return false;
+    while (!queued_.empty()) {
+        std::shared_ptr<PairJob> job = std::move(queued_.front());
+        queued_.pop_front();
+        int queued = PairJob::Queued;
+        if (!job->state.compare_exchange_strong(queued, PairJob::Reading))
+            continue; // taken back by the walk
+        ++busyReaders_;
+        lock.unlock();
+        if (!failure_.Caught([&] { Read(job, buffers); }))
+            Failed(*job);
+        lock.lock();
+        --busyReaders_;
+        return true;
+    }
+    return false;
+}
+
+bool ReaderPool::HelpLarge(std::unique_lock<std::mutex>& lock, Buffers& buffers) {
+    uint64_t chunk = 0;
+    std::shared_ptr<PairJob> large = HelpWanted(chunk);
+    if (!large)
+        return false;
+    lock.unlock();
+    bool equal = false;
+    failure_.Caught(
+        [&] { equal = ChunkEqual(*large, chunk, buffers.left.data(), buffers.right.data()); });
+    lock.lock();
+    // The owner of a cancelled pair does not wait for its helpers: it may have passed the chunk,
+    // whose bit is gone with it.
+    if (chunk >= large->ownerChunk) {
+        const uint64_t bit = uint64_t(1) << (chunk - large->ownerChunk);
+        large->claimedMask &= ~bit;
+        (equal ? large->checkedMask : large->failedMask) |= bit;
+    }
+    --large->helpers;
+    chunkDone_.notify_all();
+    return true;
+}
+
+std::shared_ptr<PairJob> ReaderPool::HelpWanted(uint64_t& chunk) {
+    for (const std::shared_ptr<PairJob>& job : streaming_) {
+        if (job->cancelled || job->helpers >= job->helpersAllowed)
+            continue;
+        // The first chunk after the owner's that nobody has taken: bit 0 is the owner's own.
+        const uint64_t taken = job->claimedMask | job->checkedMask | job->failedMask | 1;
+        for (int i = 1; i < PairJob::ChunkWindow && job->ownerChunk + i < job->chunkCount; ++i) {
+            if ((taken >> i) & 1)
+                continue;
+            job->claimedMask |= uint64_t(1) << i;
+            ++job->helpers;
+            chunk = job->ownerChunk + i;
+            return job;
+        }
+    }
+    return nullptr;
+}
+
+// A reader met what it could not deal with while at the job: the run ends with it. The walk,
+// which may wait for the job, is told that nothing more will be said of it.
+void ReaderPool::Failed(PairJob& job) {
+    job.cancelled = true;
+    job.SayFinished();
+}
