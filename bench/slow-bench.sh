@@ -46,7 +46,8 @@ folder="$(cd "$folder" && pwd)"
 child=""
 cleanup() {
     local mnt
-    [[ -z "$child" ]] || kill "$child" 2>/dev/null || true
+    # The benchmark and the tool it is timing, which would keep a mount busy until it ends.
+    [[ -z "$child" ]] || kill -- "-$child" 2>/dev/null || true
     for mnt in "$folder"/mnt/*; do
         [[ -d "$mnt" ]] && "$here/slowfs.sh" umount "$mnt" || true
     done
@@ -63,8 +64,9 @@ ninja -C "$build" talvo-bench >/dev/null
 
 files="$(python3 "$here/make-trees.py" "$folder" SLOW | python3 -c \
     'import json, sys; print(json.load(sys.stdin)["SLOW"]["files"])')"
-# In the background, so that a signal reaches the trap at once, not after the last run.
-python3 "$here/slow-bench.py" --bin "$build/bench" --trees "$folder" --mounts "$folder/mnt" \
+# In the background, so that a signal reaches the trap at once, not after the last run; in a
+# process group of its own, so that the trap ends the tool being timed with it.
+setsid python3 "$here/slow-bench.py" --bin "$build/bench" --trees "$folder" --mounts "$folder/mnt" \
     --runs "$runs" --lanes "$lanes" --kinds "$kinds" --files "$files" &
 child=$!
 wait "$child"
