@@ -6,10 +6,9 @@
 #   bench/slowfs.sh mount sshfs SOURCE MOUNTPOINT        sshfs through a private sshd on 127.0.0.1
 #   bench/slowfs.sh remount MOUNTPOINT                   the same again, every cache empty
 #   bench/slowfs.sh counts MOUNTPOINT                    delay only: requests since the last call
-#   bench/slowfs.sh umount MOUNTPOINT                    unmounts, stops what serves it; no error
-#                                                        if it is not mounted
+#   bench/slowfs.sh umount MOUNTPOINT                    unmounts, stops what serves it
 #
-# Both are read-only; change SOURCE itself. Both let every user in (allow_other); the delay
+# umount says nothing of a mount point that is not mounted. Both are read-only; change SOURCE itself. Both let every user in (allow_other); the delay
 # mount checks the caller's permissions only with SLOWFS_PERMISSIONS=1 (each check is one more
 # request), so that trials as an unprivileged user see its modes. "delay" (bench/delayfs.py) keeps no cache, so a
 # change shows at once; sshfs keeps its own caches, as on a real network mount. The sshd runs as
@@ -23,7 +22,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 states="${SLOWFS_STATE:-/tmp/talvo-slowfs}"
 
 usage() {
-    sed -n '5,10p' "$0" | sed 's/^# *//' >&2
+    sed -n '5,9p' "$0" | sed 's/^# *//' >&2
     exit 2
 }
 
