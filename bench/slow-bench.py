@@ -9,8 +9,8 @@ warm (the same run again at once). On the 1 ms file system the passthrough count
 of every run. Last, strace -c counts each tool's system calls over the local tree.
 
 With --lanes N, N rounds run at once, each on its own mount of the same tree (KIND-1, ...): a
-run on the 1 ms file system spends nearly all its time waiting, so lanes cost little accuracy
-and save most of the time; a lane's drop of the page cache reaches the others' warm runs too.
+run on the 1 ms file system spends nearly all its time waiting, so lanes save most of the time
+and disturb each other little; a lane's drop of the page cache reaches the others' warm runs.
 """
 
 import argparse

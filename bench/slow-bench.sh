@@ -49,7 +49,9 @@ cleanup() {
     # The benchmark and the tool it is timing, which would keep a mount busy until it ends.
     [[ -z "$child" ]] || kill -- "-$child" 2>/dev/null || true
     for mnt in "$folder"/mnt/*; do
-        [[ -d "$mnt" ]] && "$here/slowfs.sh" umount "$mnt" || true
+        if [[ -d "$mnt" ]]; then
+            "$here/slowfs.sh" umount "$mnt" || true
+        fi
     done
 }
 trap cleanup EXIT
