@@ -28,6 +28,8 @@ SETS = {
     "S": dict(tops=40, subs=49, files=25, sizes=(1024, 8192), copies=("same", "lastbyte", "missing")),
     "B": dict(tops=0, subs=0, files=8, sizes=(256 * MIB, 256 * MIB), copies=("same", "lastbyte", "missing")),
     "BIG": dict(tops=400, subs=49, files=25, sizes=(1024, 8192), copies=("same",)),
+    # 5,000 files in 200 directories, for the slow file systems (slow-bench.sh).
+    "SLOW": dict(tops=4, subs=49, files=25, sizes=(1024, 8192), copies=("same",)),
 }
 
 

@@ -30,6 +30,10 @@ PACKAGES=(
 # What photographing the window on a virtual display needs besides.
 SCREENSHOT_PACKAGES=(xvfb x11-apps x11-utils imagemagick fonts-dejavu-core)
 
+# What the slow-storage benchmark and its mounts need (bench/slow-bench.sh, bench/slowfs.sh):
+# sshfs through a private sshd, and the FUSE passthrough's library for Debian's python3.
+SLOWFS_PACKAGES=(sshfs openssh-server openssh-client python3-fusepy fuse3 rsync diffutils strace time)
+
 # install_missing PACKAGE...: installs those not installed yet, through sudo when not root.
 install_missing() {
     local missing=() pkg status
