@@ -52,5 +52,29 @@ install_missing() {
     echo "==> Installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    local chosen=()
+    for pkg in "${missing[@]}"; do
+        chosen+=("$(at_running_version "$pkg")")
+    done
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${chosen[@]}"
+}
+
+# at_running_version PACKAGE: the headers of a library the running system is built on (systemd's)
+# at that library's installed version, so that installing them never upgrades the system's own
+# packages under it; the package as it is where that version is no longer offered.
+at_running_version() {
+    local library version
+    case "$1" in
+    libsystemd-dev) library=libsystemd0 ;;
+    *)
+        echo "$1"
+        return
+        ;;
+    esac
+    version="$(dpkg-query -W -f='${Version}' "$library" 2>/dev/null || true)"
+    if [[ -n "$version" ]] && apt-cache show "$1=$version" >/dev/null 2>&1; then
+        echo "$1=$version"
+    else
+        echo "$1"
+    fi
 }
