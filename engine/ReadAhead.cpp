@@ -126,8 +126,10 @@ std::optional<Pass> ReadAhead::PassAt(PairJob& job, uint64_t i) {
 }
 
 void ReadAhead::Finish(PairJob& job) {
-    if (job.finished.load(std::memory_order_acquire))
+    if (job.finished.load(std::memory_order_acquire)) {
+        failure_.ThrowIfFailed(); // a failed reader marks its pair finished without its closes
         return;
+    }
     readers_.Cancel(job);
     Await(job, [&] { return job.finished.load(std::memory_order_acquire); });
 }

@@ -123,7 +123,10 @@ void ReaderPool::StartReader() {
     if (stopping_)
         return;
     try {
-        threads_.emplace_back([this] { failure_.Caught([this] { Reader(); }); });
+        threads_.emplace_back([this] {
+            if (!failure_.Caught([this] { Reader(); }))
+                AbandonWaitingPairs();
+        });
     } catch (const std::system_error&) {
         // No thread to be had (a limit of the system): those started do the work, and without
         // any the walk reads every pair itself.
@@ -179,10 +182,10 @@ std::vector<std::shared_ptr<PairJob>>::iterator ReaderPool::ParkedToStream() {
 void ReaderPool::StreamParked(std::unique_lock<std::mutex>& lock, Buffers& buffers,
                               std::vector<std::shared_ptr<PairJob>>::iterator parked) {
     std::shared_ptr<PairJob> job = *parked;
-    parked_.erase(parked);
     const Streaming streaming = job->cancelled ? Streaming::Cancelled : Streaming::Large;
-    if (streaming == Streaming::Large)
+    if (streaming == Streaming::Large) // before the erase: if it throws, the pair stays parked
         streamOrders_.push_back(job->order);
+    parked_.erase(parked);
     lock.unlock();
     if (!failure_.Caught([&] { Stream(job, buffers, streaming); }))
         Failed(*job);
@@ -258,4 +261,12 @@ std::shared_ptr<PairJob> ReaderPool::HelpWanted(uint64_t& chunk) {
 void ReaderPool::Failed(PairJob& job) {
     job.cancelled = true;
     job.SayFinished();
+}
+
+void ReaderPool::AbandonWaitingPairs() {
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<PairJob>& job : queued_)
+        Failed(*job);
+    for (const std::shared_ptr<PairJob>& job : parked_)
+        Failed(*job);
 }

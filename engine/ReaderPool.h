@@ -74,6 +74,9 @@ private:
     bool HelpLarge(std::unique_lock<std::mutex>& lock, Buffers& buffers);
     std::shared_ptr<PairJob> HelpWanted(uint64_t& chunk);
     void Failed(PairJob& job);
+    // A reader itself failed, outside any one pair: the pairs no reader has begun are said to be
+    // finished, since the walk may be waiting for one that only that reader would have read.
+    void AbandonWaitingPairs();
 
     // Reading one pair (PairReading.cpp).
     enum class Streaming { Small, Large, Cancelled }; // how a pair is read; Cancelled: not read
