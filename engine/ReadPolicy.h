@@ -54,6 +54,9 @@ public:
     // read by several readers when that is measured to help.
     static constexpr uint64_t LargeFile = 4 * Chunk;
 
+    // The bounds from here on were set by reasoning, not by measurements of their own; what was
+    // measured (the readers' counts, the large pairs' streams and helpers) is in bench/README.md,
+    // "How the work is spread, and what chose it".
     // Pairs planned and not yet reached by the walk. The planner, once stopped by a full window,
     // goes on when half of it has been taken, so that neither wakes the other for every pair.
     static constexpr size_t MaxPlanned = 64;
