@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>((RunState.*counter.member).value()));
     std::printf("LastIOStatus %d\n", RunState.LastIOStatus.load());
     std::printf("PairsReadAhead %lld\n", static_cast<long long>(RunState.PairsReadAhead.value()));
+    std::printf("PairsSeenAhead %lld\n", static_cast<long long>(RunState.PairsSeenAhead.value()));
     if (request.fromDisk)
         std::printf("FromMemory %lld\n", window.fromMemory);
     std::printf("seconds %.6f\n", seconds);

@@ -61,6 +61,7 @@ struct TRunState {
     bool FromDisk = false; // read contents from the device, not from memory; fixed so too
     std::vector<RunLogFile> LogFiles; // the run's logs that are regular files; fixed so too
     Counter PairsReadAhead; // pairs whose contents readers ahead of the walk read; not shown
+    Counter PairsSeenAhead; // of those, pairs the walk did not look up itself; not shown
     Counter ResultLines;    // lines written to the result log in this run; not shown
     Counter ErrorLines;     // lines written to the error log in this run; not shown
     Counter ExcludedFiles;  // files the rules left out, on either side; not shown

@@ -277,7 +277,9 @@ CompareFlags CompareDirTimes(const DirEntry& left, const DirEntry& right) {
     return RunState.Rules.ignoreDirTimes ? 0 : CompareTimes(left, right);
 }
 
-CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead, uint64_t* firstDifferentByte) {
+CompareFlags CompareFiles(const FilePair& pair, ReachedPair* reached,
+                          uint64_t* firstDifferentByte) {
+    ReadAhead* const ahead = reached != nullptr ? reached->ahead : nullptr;
     const PairSide& left = pair.left;
     const PairSide& right = pair.right;
     CompareFlags result = CompareTimes(left.entry, right.entry);
@@ -288,13 +290,14 @@ CompareFlags CompareFiles(const FilePair& pair, ReadAhead* ahead, uint64_t* firs
     // Only a pair of regular files of the same size is read, and only such a pair the readers
     // ahead have planned (of the left file; the right one they find out about).
     const bool read = leftSize == rightSize && left.entry.regular && right.entry.regular;
-    if (ahead && !read && left.entry.regular)
-        ahead->PassOver(left.path);
+    if (ahead && !read)
+        ahead->PassOver(std::move(*reached));
     if (leftSize > rightSize)
         result |= cfLeftLarger;
     else if (leftSize < rightSize)
         result |= cfLeftSmaller;
-    else if (std::shared_ptr<PairJob> job = read && ahead ? ahead->Take(pair) : nullptr) {
+    else if (std::shared_ptr<PairJob> job =
+                 read && ahead ? ahead->Take(pair, std::move(*reached)) : nullptr) {
         ++RunState.PairsReadAhead;
         ReadAheadOfWalk files(*ahead, std::move(job), pair);
         result = Combined(result, CompareOpened(files, pair, done, outcome));

@@ -22,11 +22,11 @@ public:
     explicit EntryCursor(DirListing& listing, Excluded excluded = Excluded::Counted)
         : listing_(listing), excluded_(excluded) {}
 
-    // Fills entry with the next entry to handle; false once the listing has no more, or once a
-    // stop is asked for.
-    bool Next(DirEntry& entry) {
+    // Fills entry with the next entry to handle, and stamp as the listing gives it; false once
+    // the listing has no more, or once a stop is asked for.
+    bool Next(DirEntry& entry, FileStamp* stamp = nullptr) {
         do {
-            if (ended_ || !listing_.Next(entry) || (!first_ && StopAsked())) {
+            if (ended_ || !listing_.Next(entry, stamp) || (!first_ && StopAsked())) {
                 ended_ = true;
                 return false;
             }

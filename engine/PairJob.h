@@ -54,6 +54,12 @@ struct PairJob {
     std::vector<Pass> tail;
     std::optional<IOError> readError;
     std::optional<IOError> leftCloseError, rightCloseError;
+    // A last look at both open files once the reader is done with them (a quick run's pairs and
+    // small ones): their stamps, and the right entry a lookup of its name would give then.
+    // Taken before the closes; `looked` is false where none was, or the system cannot give one.
+    bool looked = false;
+    FileStamp leftLastStamp, rightLastStamp;
+    DirEntry rightLastEntry;
     std::atomic<bool> finished{false}; // passes and closes are all known, the files closed
 
     // The files, opened by the reader that began the job; helpers of a large pair read them too,
@@ -89,4 +95,16 @@ private:
     // walk waiting for good.
     std::mutex progressMutex_;
     std::condition_variable progressChanged_;
+};
+
+class ReadAhead;
+
+// A left file the walk has reached, before it looks up the right one: what the readers ahead
+// have of the pair, if anything.
+struct ReachedPair {
+    ReadAhead* ahead = nullptr;
+    std::shared_ptr<PairJob> job = {}; // begun by a reader; null: the walk reads the pair itself
+    // The readers' last look found both files as they were when opened, and the left one as the
+    // walk listed it: the walk takes the right entry from it rather than looking it up.
+    bool seen = false;
 };

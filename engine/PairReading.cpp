@@ -93,6 +93,19 @@ bool ReaderPool::Open(PairJob& job) {
     return job.readable;
 }
 
+// Whether the walk may take the pair's facts from the reader: a quick run's pair, or a small
+// one, which the walk waits for whole. Others it looks up itself.
+bool ReaderPool::LooksLast(const PairJob& job) const {
+    return settings_.quick || job.leftStamp.size <= ReadPolicy::SmallPair;
+}
+
+void ReaderPool::LookLast(PairJob& job) {
+    DirEntry leftNow;
+    job.looked = job.readable && !job.cancelled &&
+                 job.left.LookNow(job.name, leftNow, job.leftLastStamp) &&
+                 job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
+}
+
 void ReaderPool::CloseBoth(PairJob& job, Closes closes) {
     try {
         job.left.Close();
@@ -110,6 +123,8 @@ void ReaderPool::CloseBoth(PairJob& job, Closes closes) {
 
 void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
     if (!Open(*job) || settings_.quick || job->cancelled) {
+        if (settings_.quick)
+            LookLast(*job);
         // A pair that did not open is the walk's again: how its closes went does not matter.
         CloseBoth(*job, job->readable ? Closes::Kept : Closes::Quiet);
         job->SayFinished();
@@ -234,6 +249,8 @@ void ReaderPool::Stream(const std::shared_ptr<PairJob>& shared, Buffers& buffers
     }
     if (large)
         EndLarge(shared, *probe);
+    if (!large && LooksLast(job))
+        LookLast(job);
     // How each close went is kept even after a failed read: a walk that stops before it reaches
     // the failure closes both files as its own comparison would, and says how that went.
     CloseBoth(job, Closes::Kept);

@@ -77,12 +77,26 @@ ReadAhead::Reached ReadAhead::Decide(const std::shared_ptr<PairJob>& job, uint64
     return Reached::BegunByAReader;
 }
 
-// Waits until the reader has opened the job's files: whether the walk waited for a small pair
-// the readers had not finished yet.
-WalkWaited ReadAhead::AwaitOpened(PairJob& job, uint64_t size) {
+// Waits until the reader has opened the job's files, or, where it takes a last look at them,
+// until it has: whether the walk waited for a pair up to a large one that the readers had not
+// finished yet.
+WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
     const bool waits = !job.finished.load(std::memory_order_acquire);
-    Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
+    if (settings_.quick || size <= ReadPolicy::SmallPair)
+        Await(job, [&] { return job.finished.load(std::memory_order_acquire); });
+    else
+        Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
     return waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No;
+}
+
+// The last look, taken once the reader was done with both files, found each as it was when
+// opened, with no change since the reader's moment, and the left one as the walk listed it:
+// the pair was as its line will say, and read as it was, at the moment of that look.
+bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed) const {
+    return job.finished.load(std::memory_order_acquire) && job.looked &&
+           job.leftLastStamp == listed &&
+           UnchangedSince(job.leftStamp, job.since, job.leftLastStamp) &&
+           UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);
 }
 
 // The job, if neither file has changed since the reader took its stamps; else the walk reads the
@@ -100,16 +114,39 @@ std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job,
     return nullptr;
 }
 
-std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair) {
+ReachedPair ReadAhead::Reach(const std::string& leftPath, const std::string& rightPath,
+                             const DirEntry& left, const FileStamp& listed) {
     failure_.ThrowIfFailed();
-    const uint64_t size = EntrySize(pair.left.entry);
-    std::shared_ptr<PairJob> job = planner_.Take(pair.left.path, pair.right.path);
+    const uint64_t size = EntrySize(left);
+    std::shared_ptr<PairJob> job = planner_.Take(leftPath, rightPath);
     const Reached reached = Decide(job, size);
     const bool begun = reached == Reached::BegunByAReader;
-    DealtWith(size, begun                            ? AwaitOpened(*job, size)
+    DealtWith(size, begun                            ? AwaitReader(*job, size)
                     : reached == Reached::SoonerHere ? WalkWaited::Yes
                                                      : WalkWaited::No);
-    return begun ? IfUnchanged(std::move(job), pair) : nullptr;
+    if (!begun)
+        return {.ahead = this};
+    const bool seen = SeenAsListed(*job, listed);
+    return {.ahead = this, .job = std::move(job), .seen = seen};
+}
+
+std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair, ReachedPair reached) {
+    failure_.ThrowIfFailed();
+    std::shared_ptr<PairJob> job = std::move(reached.job);
+    if (!job)
+        return nullptr;
+    if (job->rightPath != pair.right.path) { // a rule paired the left file with another name
+        Finish(*job);
+        return nullptr;
+    }
+    return reached.seen ? job : IfUnchanged(std::move(job), pair);
+}
+
+void ReadAhead::PassOver(ReachedPair reached) {
+    if (reached.job) {
+        ReaderPool::Drop(*reached.job);
+        Retire(std::move(reached.job));
+    }
 }
 
 std::optional<Pass> ReadAhead::PassAt(PairJob& job, uint64_t i) {

@@ -45,12 +45,20 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // What the pool found for the pair, once it is known that neither file has changed since it
-    // was read; null when the walk is to compare the pair itself. Walk thread only, in walk order.
-    // Throws what a thread of the readers met, if one did.
-    std::shared_ptr<PairJob> Take(const FilePair& pair);
+    // The walk has reached the regular left file at leftPath, listed as left with the stamp
+    // listed, and is to look for its partner at rightPath: what the pool has of the pair, taken
+    // out of the planner's window. Waits for the readers' last look where they take one, else
+    // for the opens. Walk thread only, in walk order. Throws what a thread of the readers met, if
+    // one did.
+    ReachedPair Reach(const std::string& leftPath, const std::string& rightPath,
+                      const DirEntry& left, const FileStamp& listed);
+    // What the pool found for a reached pair, once it is known that neither file has changed
+    // since it was read; null when the walk is to compare the pair itself.
+    std::shared_ptr<PairJob> Take(const FilePair& pair, ReachedPair reached);
     // The walk has dealt with the left file at leftPath without comparing its contents.
     void PassOver(const std::string& leftPath);
+    // The same, for a file it has reached.
+    void PassOver(ReachedPair reached);
     // The pass at index i of a taken pair, waiting for the readers if need be; nullopt where the
     // passes end in a failed read (job.readError).
     std::optional<Pass> PassAt(PairJob& job, uint64_t i);
@@ -70,7 +78,8 @@ private:
         BegunByAReader, // the walk takes what the reader finds, if the files are unchanged
     };
     Reached Decide(const std::shared_ptr<PairJob>& job, uint64_t size);
-    WalkWaited AwaitOpened(PairJob& job, uint64_t size);
+    WalkWaited AwaitReader(PairJob& job, uint64_t size);
+    bool SeenAsListed(const PairJob& job, const FileStamp& listed) const;
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);

@@ -88,6 +88,8 @@ private:
     bool ChunkChecked(PairJob& job);
     void ChunkPassed(PairJob& job, uint64_t offset, StreamProbe& probe);
     void EndLarge(const std::shared_ptr<PairJob>& job, const StreamProbe& probe);
+    bool LooksLast(const PairJob& job) const;
+    void LookLast(PairJob& job);
     enum class Closes { Kept, Quiet }; // whether a failing close is kept for the walk
     static void CloseBoth(PairJob& job, Closes closes);
 

@@ -71,6 +71,7 @@ void RunOwner::StartRun(const RunRequest& request,
     for (const CounterInfo& counter : CounterTable)
         RunState.*counter.member = 0;
     RunState.PairsReadAhead = 0;
+    RunState.PairsSeenAhead = 0;
     RunState.ResultLines = 0;
     RunState.ErrorLines = 0;
     RunState.ExcludedFiles = 0;

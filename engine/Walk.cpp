@@ -84,7 +84,8 @@ public:
     void Run(const std::string& leftDir, const std::string& rightDir, const std::string& relPrefix);
 
 private:
-    void CompareEntry(PairLevel& level, const DirEntry& entry);
+    void CompareEntry(PairLevel& level, const DirEntry& entry, const FileStamp& listed);
+    void PassOver(ReachedPair& reached, const std::string& leftPath);
     NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
                           FileStamp& partnerStamp, Lookup& lookup);
     void EnterPair(PairLevel& level, const DirEntry& entry, const DirEntry& partner);
@@ -114,10 +115,11 @@ void TreeWalk::Run(const std::string& leftDir, const std::string& rightDir,
     rel_ = relPrefix;
     levels_.Enter(left_, right_).ends = Ends();
     DirEntry entry;
+    FileStamp listed;
     while (!levels_.Empty()) {
         PairLevel& level = levels_.Innermost();
-        if (level.entries.Next(entry))
-            CompareEntry(level, entry);
+        if (level.entries.Next(entry, &listed))
+            CompareEntry(level, entry, listed);
         else
             LeavePair();
     }
@@ -199,38 +201,60 @@ NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, DirEntr
     return WhyNoPartner(names, entry.name, taken);
 }
 
+// The readers ahead need not read the left file at leftPath: the walk does not compare it.
+void TreeWalk::PassOver(ReachedPair& reached, const std::string& leftPath) {
+    if (reached.ahead != nullptr)
+        reached.ahead->PassOver(std::move(reached));
+    else if (ahead_)
+        ahead_->PassOver(leftPath);
+}
+
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
-void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
+void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry, const FileStamp& listed) {
     ShowCurrentName(entry.name);
+    const bool directory = IsDirectory(entry);
+    left_ += entry.name;
+    right_ += entry.name;
+    // A regular left file: what the readers ahead have of the pair, before the right file is
+    // looked up, since their last look at it may say what the lookup would.
+    ReachedPair reached;
+    if (ahead_ && !directory && entry.regular && FactsKnown(entry))
+        reached = ahead_->Reach(left_, right_, entry, listed);
     DirEntry partner;
     FileStamp partnerStamp; // what the right name stands for now
-    Lookup lookup = level.right.LookUp(entry.name, partner, &partnerStamp);
-    const bool directory = IsDirectory(entry);
-    // A right entry the rules leave out is none: a left entry of another kind has no partner.
-    if (lookup.outcome == LookupOutcome::Found && IsDirectory(partner) != directory &&
-        IsExcluded(level.right, entry.name, IsDirectory(partner)))
-        lookup = {LookupOutcome::NoSuchName};
+    Lookup lookup{LookupOutcome::Found};
     NoPartner noPartner = NoPartner::Absent;
-    if (lookup.outcome == LookupOutcome::NoSuchName)
-        noPartner = SeekPartner(level, entry, partner, partnerStamp, lookup);
+    if (reached.seen) {
+        ++RunState.PairsSeenAhead;
+        partner = reached.job->rightLastEntry;
+        partnerStamp = reached.job->rightLastStamp;
+    } else {
+        lookup = level.right.LookUp(entry.name, partner, &partnerStamp);
+        // A right entry the rules leave out is none: a left entry of another kind has no partner.
+        if (lookup.outcome == LookupOutcome::Found && IsDirectory(partner) != directory &&
+            IsExcluded(level.right, entry.name, IsDirectory(partner)))
+            lookup = {LookupOutcome::NoSuchName};
+        if (lookup.outcome == LookupOutcome::NoSuchName)
+            noPartner = SeekPartner(level, entry, partner, partnerStamp, lookup);
+    }
     const bool found = lookup.outcome == LookupOutcome::Found;
     // The right name is the left one's, or the one a rule paired it with.
-    const std::string& partnerName = found ? partner.name : entry.name;
+    if (found && partner.name != entry.name) {
+        right_.resize(level.ends.right);
+        right_ += partner.name;
+    }
     const std::string ending = directory ? std::string(1, PathSeparator) : std::string();
-    left_ += entry.name;
-    right_ += partnerName;
     (rel_ += PathSeparator) += entry.name; // a pair's, for its entries
     const std::string& leftPath = left_;
     const std::string& rightPath = right_;
     // Only a file with a file for a partner and known facts goes to CompareFiles: the readers
     // ahead need not read any other.
-    if (ahead_ && !directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
-        ahead_->PassOver(leftPath);
+    if (!directory && (!found || !FactsKnown(entry) || IsDirectory(partner)))
+        PassOver(reached, leftPath);
     if (found && FactsKnown(entry) && !directory &&
         IsOwnLog(partnerStamp)) { // the run's own log: no line, its left file only counted
         PassOverOwnLog(rightPath);
-        if (ahead_)
-            ahead_->PassOver(leftPath);
+        PassOver(reached, leftPath);
         CountFileDone(entry);
         ShowProgress();
         CutBackTo(level.ends);
@@ -280,7 +304,7 @@ void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry) {
         uint64_t firstDifferent = 0;
         flags = CompareFiles(
             {{entry, level.left, leftPath}, {partner, level.right, rightPath, &partnerStamp}},
-            ahead_, &firstDifferent);
+            reached.ahead != nullptr ? &reached : nullptr, &firstDifferent);
         if (flags & cfContentDiffers)
             detail.firstDifferentByte = firstDifferent;
     }

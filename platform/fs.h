@@ -158,9 +158,10 @@ public:
     DirListing(Directory& parent, const std::string& name);
     ~DirListing() override;
 
-    // Fills entry with the next entry; false once the listing has no more, or once the system
-    // failed to give the next one (Error then says why).
-    bool Next(DirEntry& entry);
+    // Fills entry with the next entry, and stamp too when given: from the same look at it where
+    // the system's listing looks at each entry (POSIX), else left empty. False once the listing
+    // has no more, or once the system failed to give the next one (Error then says why).
+    bool Next(DirEntry& entry, FileStamp* stamp = nullptr);
     // What a listing says of an entry without looking at it.
     enum class Kind {
         File,      // a regular file
@@ -217,6 +218,10 @@ public:
     bool IsOpen() const;
     // The file's stamp as the open found it.
     const FileStamp& Stamp() const;
+    // A look at the open file now: its stamp, and the entry that a lookup of name in its
+    // directory would give while the name stands for this file. False where the open file alone
+    // cannot say that (Windows: a lookup gives a link's own attributes, the file its target's).
+    bool LookNow(const std::string& name, DirEntry& entry, FileStamp& stamp) const;
     // The full path it was opened under.
     const std::string& path() const { return path_; }
 

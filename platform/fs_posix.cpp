@@ -501,12 +501,16 @@ int DirListing::Error() const {
     return nextError_ != 0 ? nextError_ : native().openError;
 }
 
-bool DirListing::Next(DirEntry& entry) {
+bool DirListing::Next(DirEntry& entry, FileStamp* stamp) {
     Kind kind;
     while (NextName(entry.name, kind)) {
         struct stat st {};
+        if (stamp != nullptr)
+            *stamp = {};
         if (int error = StatEntry(native().fd, entry.name.c_str(), st); error == 0) {
             FillEntry(entry, st);
+            if (stamp != nullptr)
+                FillStamp(*stamp, st);
         } else if (IsNoSuchName(error)) {
             --yielded_; // vanished since it was listed
             continue;
@@ -665,6 +669,18 @@ bool ReadOnlyFile::IsOpen() const {
 
 const FileStamp& ReadOnlyFile::Stamp() const {
     return native_->stamp;
+}
+
+// A lookup follows links to what they lead to, as the open did: the open file's own facts are
+// what the lookup would give.
+bool ReadOnlyFile::LookNow(const std::string& name, DirEntry& entry, FileStamp& stamp) const {
+    struct stat st {};
+    if (native_->fd < 0 || fstat(native_->fd, &st) != 0)
+        return false;
+    entry.name = name;
+    FillEntry(entry, st);
+    FillStamp(stamp, st);
+    return true;
 }
 
 // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.

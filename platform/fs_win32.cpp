@@ -401,7 +401,9 @@ int DirListing::Error() const {
     return nextError_ != 0 ? nextError_ : native().openError;
 }
 
-bool DirListing::Next(DirEntry& entry) {
+bool DirListing::Next(DirEntry& entry, FileStamp* stamp) {
+    if (stamp != nullptr)
+        *stamp = {}; // a listing here gives no file numbers
     Native& n = native();
     if (!n.open || n.find == INVALID_HANDLE_VALUE)
         return false;
@@ -521,6 +523,10 @@ bool ReadOnlyFile::IsOpen() const {
 
 const FileStamp& ReadOnlyFile::Stamp() const {
     return native_->stamp;
+}
+
+bool ReadOnlyFile::LookNow(const std::string&, DirEntry&, FileStamp&) const {
+    return false;
 }
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {

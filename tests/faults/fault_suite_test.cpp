@@ -50,6 +50,13 @@ struct FaultRow {
     void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
     int completions = 1;                            // 0 for a start that fails
     std::string (*cannotMake)() = nullptr;          // why the row cannot be made here, or ""
+    // Where the row changes the tree once the walk has listed an entry: what the readers ahead
+    // of the walk may find instead, the pair as it was when listed, their last look at it having
+    // come before the change. The counters tell which of the two a run gave.
+    struct AsListed {
+        std::string resultLog, errorLog, counters;
+    };
+    std::optional<AsListed> asListed = std::nullopt;
 };
 
 // Special files: entries that cannot be read as files, made for real.
@@ -199,6 +206,20 @@ std::string RemovedErrors(int levels) {
 std::string RemovedCounters(int levels) {
     return "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) +
            " FilesNotFound=1 IOErrors=" + std::to_string(levels + 2);
+}
+// A file of 100 bytes, equal on both sides, as the readers ahead may have found it.
+const FaultRow::AsListed EqualAsListed{
+    "", "", "FilesDone=1 BytesDone=100 DirsDone=1 FilesOK=1 BytesCompared=100"};
+
+// The readers ahead may have looked at f before c went: then f is equal, as it was.
+FaultRow::AsListed RemovedAsListed(int levels) {
+    std::string errors;
+    for (int i = 0; i <= levels; ++i)
+        errors += Line("I/O Error reading {L}/c/" + Deep(i, "d"));
+    return {Line("!    ./e/g"), errors,
+            "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) +
+                " FilesOK=1 FilesNotFound=1 IOErrors=" + std::to_string(levels + 1) +
+                " BytesCompared=3"};
 }
 // With c gone on the right, f and every name after it in c find no partner: they are missing.
 std::string RemovedOnTheRightLog(int levels) {
@@ -544,7 +565,8 @@ const FaultRow Rows[] = {
      .errorLog = Line("I/O Error reading {L}/p\\011q") + Line("I/O Error reading {R}/p\\011q"),
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
 
-    // --- A file changed between its listing and its comparison: never equal ---
+    // --- A file changed between its listing and its comparison: never equal, unless the readers
+    // ahead of the walk looked at it, as listed, before the change ---
     {.name = "FileShrinksAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -555,7 +577,8 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=50"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=50",
+     .asListed = EqualAsListed},
     {.name = "FileGrowsAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -571,7 +594,8 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=150"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=150",
+     .asListed = EqualAsListed},
     // Changed where neither its size nor its time shows it: only the change time does.
     {.name = "FileRewrittenInPlaceAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
@@ -583,7 +607,8 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100",
+     .asListed = EqualAsListed},
     {.name = "FileReplacedAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -599,7 +624,8 @@ const FaultRow Rows[] = {
              });
          },
      .resultLog = Line("<>   ./f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100",
+     .asListed = EqualAsListed},
     {.name = "FileVanishesAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =
@@ -617,7 +643,8 @@ const FaultRow Rows[] = {
          },
      .resultLog = Line("IOerr./f"),
      .errorLog = Line("I/O Error reading {L}/f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 IOErrors=1"},
+     .counters = "FilesDone=1 BytesDone=100 DirsDone=1 IOErrors=1",
+     .asListed = EqualAsListed},
 
     // --- 5 GiB sparse files: counters beyond 2^32, the gauge at 100, STOP within blocks ---
     {.name = "Sparse5GiBEqualQuick",
@@ -711,24 +738,28 @@ const FaultRow Rows[] = {
      .fault = RemoveC,
      .resultLog = RemovedLog(1),
      .errorLog = RemovedErrors(1),
-     .counters = RemovedCounters(1)},
+     .counters = RemovedCounters(1),
+     .asListed = RemovedAsListed(1)},
     {.name = "FolderRemovedWhileWalkedDeep",
      .build = [](RunCase& c) { NestedPair(c, Parking); },
      .fault = RemoveC,
      .resultLog = RemovedLog(Parking),
      .errorLog = RemovedErrors(Parking),
-     .counters = RemovedCounters(Parking)},
+     .counters = RemovedCounters(Parking),
+     .asListed = RemovedAsListed(Parking)},
     // Removed on the right, where nothing is listed: what is looked up there now is missing.
     {.name = "RightFolderRemovedWhileWalked",
      .build = [](RunCase& c) { NestedPair(c, 1); },
      .fault = RemoveRightC,
      .resultLog = RemovedOnTheRightLog(1),
-     .counters = RemovedOnTheRightCounters(1)},
+     .counters = RemovedOnTheRightCounters(1),
+     .asListed = FaultRow::AsListed{Line("!    ./e/g"), "", ReadWholeCounters(1)}},
     {.name = "RightFolderRemovedWhileWalkedDeep",
      .build = [](RunCase& c) { NestedPair(c, Parking); },
      .fault = RemoveRightC,
      .resultLog = RemovedOnTheRightLog(Parking),
-     .counters = RemovedOnTheRightCounters(Parking)},
+     .counters = RemovedOnTheRightCounters(Parking),
+     .asListed = FaultRow::AsListed{Line("!    ./e/g"), "", ReadWholeCounters(Parking)}},
     // Moved out of the tree: the walk reads on where it went. The parked levels above come back
     // through the directories opened in them, whatever their paths have become.
     {.name = "FolderMovedWhileWalked",
@@ -949,8 +980,11 @@ TEST_P(FaultSuite, Row) {
     c.right.setTime("", T);
     if (row.fault)
         row.fault(c);
-    RunResult r = row.runner == Runner::Engine         ? c.Run(row.options)
-                  : row.runner == Runner::Unprivileged ? RunUnprivileged(c, row.options)
+    // The table is made before main reads --threads: the rows take it here.
+    RunOptions options = row.options;
+    options.threads = TestThreads;
+    RunResult r = row.runner == Runner::Engine         ? c.Run(options)
+                  : row.runner == Runner::Unprivileged ? RunUnprivileged(c, options)
                                                        : RunBenchWithFailingRead(c, "f");
     c.window.onRecord = nullptr;
     if (!r.skip.empty())
@@ -962,10 +996,14 @@ TEST_P(FaultSuite, Row) {
                             ? std::vector<std::string>{}
                             : std::vector<std::string>{
                                   FailureText(c.Expand(row.failure.path), row.failure.code)});
-    if (row.counters) {
-        EXPECT_EQ(r.counters, *row.counters);
+    if (row.asListed && TestThreads != 1 && r.counters == row.asListed->counters) {
+        ExpectLogs(c, row.asListed->resultLog, row.asListed->errorLog);
+    } else {
+        if (row.counters) {
+            EXPECT_EQ(r.counters, *row.counters);
+        }
+        ExpectLogs(c, row.resultLog, row.errorLog);
     }
-    ExpectLogs(c, row.resultLog, row.errorLog);
     if (row.extra)
         row.extra(c, r);
 }

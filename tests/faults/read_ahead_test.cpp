@@ -138,7 +138,7 @@ struct Seen {
     std::string log, err, counters, errors;
     std::vector<std::string> events;
     int completions = 0;
-    int64_t readAhead = 0;
+    int64_t readAhead = 0, seenAhead = 0;
 };
 
 Seen RunWith(RunCase& c, RunOptions options) {
@@ -152,7 +152,8 @@ Seen RunWith(RunCase& c, RunOptions options) {
               "",
               c.window.events(),
               r.completions.value_or(0),
-              RunState.PairsReadAhead};
+              RunState.PairsReadAhead,
+              RunState.PairsSeenAhead};
     for (const std::string& e : r.errors)
         seen.errors += e + "\n";
     return seen;
@@ -188,6 +189,7 @@ std::string Difference(const Seen& one, const Seen& many) {
 struct Compared {
     std::string skip, difference;
     int64_t readAhead = 0, readAheadByOne = 0;
+    int64_t seenAhead = 0; // of the pairs read ahead, those the walk did not look up
     std::string log;
 };
 
@@ -204,7 +206,8 @@ Compared CompareEngines(RunCase& c, RunOptions options,
             beforeEach(c);
         const Seen byMany = RunWith(c, many);
         std::string difference = Difference(byOne, byMany);
-        return std::to_string(byMany.readAhead) + " " + std::to_string(byOne.readAhead) + "\n" +
+        return std::to_string(byMany.readAhead) + " " + std::to_string(byOne.readAhead) + " " +
+               std::to_string(byMany.seenAhead) + "\n" +
                std::to_string(byOne.log.size()) + "\n" + difference;
     });
     Compared compared;
@@ -213,7 +216,7 @@ Compared CompareEngines(RunCase& c, RunOptions options,
         return compared;
     std::istringstream report(run.report);
     std::string sizes;
-    report >> compared.readAhead >> compared.readAheadByOne;
+    report >> compared.readAhead >> compared.readAheadByOne >> compared.seenAhead;
     std::getline(report, sizes);
     std::getline(report, compared.log);
     compared.difference.assign(std::istreambuf_iterator<char>(report), {});
@@ -240,8 +243,11 @@ TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
             EXPECT_EQ(compared.difference, "")
                 << "seed " << seed << (options.quick ? " quick" : " full");
             EXPECT_EQ(compared.readAheadByOne, 0);
-            // Most pairs come from the readers: their stamps show no change since they were read.
+            // Most pairs come from the readers: their stamps show no change since they were read,
+            // and most of those the walk takes as the readers last saw them.
             EXPECT_GT(compared.readAhead, 50)
+                << "seed " << seed << " quick " << options.quick << " count " << options.countFirst;
+            EXPECT_GT(compared.seenAhead, compared.readAhead / 2)
                 << "seed " << seed << " quick " << options.quick << " count " << options.countFirst;
         }
     }
@@ -264,6 +270,7 @@ TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
             GTEST_SKIP() << compared.skip;
         EXPECT_EQ(compared.difference, "") << "rule set " << (&rules - ruleSets);
         EXPECT_GT(compared.readAhead, 50) << "rule set " << (&rules - ruleSets);
+        EXPECT_GT(compared.seenAhead, 0) << "rule set " << (&rules - ruleSets);
     }
 }
 
