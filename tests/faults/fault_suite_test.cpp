@@ -46,10 +46,6 @@ struct FaultRow {
     std::optional<std::string> resultLog = "";      // nullopt: only whole lines are checked
     std::optional<std::string> errorLog = "";       //
     std::optional<std::string> counters = "";       // the counters that are not 0
-    Shown failure = {};                             // the failure shown; none: the run completes
-    void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
-    int completions = 1;                            // 0 for a start that fails
-    std::string (*cannotMake)() = nullptr;          // why the row cannot be made here, or ""
     // Where the row changes the tree once the walk has listed an entry: what the readers ahead
     // of the walk may find instead, the pair as it was when listed, their last look at it having
     // come before the change. The counters tell which of the two a run gave.
@@ -57,6 +53,10 @@ struct FaultRow {
         std::string resultLog, errorLog, counters;
     };
     std::optional<AsListed> asListed = std::nullopt;
+    Shown failure = {};                             // the failure shown; none: the run completes
+    void (*extra)(RunCase&, const RunResult&) = {}; // what else the row must hold
+    int completions = 1;                            // 0 for a start that fails
+    std::string (*cannotMake)() = nullptr;          // why the row cannot be made here, or ""
 };
 
 // Special files: entries that cannot be read as files, made for real.
@@ -232,6 +232,10 @@ std::string RemovedOnTheRightCounters(int levels) {
 std::string ReadWholeCounters(int levels) {
     return "FilesDone=2 BytesDone=4 DirsDone=" + std::to_string(levels + 3) +
            " FilesOK=1 FilesNotFound=1 BytesCompared=3";
+}
+// The readers ahead may have looked at f on both sides before c went on the right.
+FaultRow::AsListed RemovedOnTheRightAsListed(int levels) {
+    return {Line("!    ./e/g"), "", ReadWholeCounters(levels)};
 }
 
 // A folder a whose folder "link" is, on the left, a link to a folder outside the tree holding
@@ -753,13 +757,13 @@ const FaultRow Rows[] = {
      .fault = RemoveRightC,
      .resultLog = RemovedOnTheRightLog(1),
      .counters = RemovedOnTheRightCounters(1),
-     .asListed = FaultRow::AsListed{Line("!    ./e/g"), "", ReadWholeCounters(1)}},
+     .asListed = RemovedOnTheRightAsListed(1)},
     {.name = "RightFolderRemovedWhileWalkedDeep",
      .build = [](RunCase& c) { NestedPair(c, Parking); },
      .fault = RemoveRightC,
      .resultLog = RemovedOnTheRightLog(Parking),
      .counters = RemovedOnTheRightCounters(Parking),
-     .asListed = FaultRow::AsListed{Line("!    ./e/g"), "", ReadWholeCounters(Parking)}},
+     .asListed = RemovedOnTheRightAsListed(Parking)},
     // Moved out of the tree: the walk reads on where it went. The parked levels above come back
     // through the directories opened in them, whatever their paths have become.
     {.name = "FolderMovedWhileWalked",
