@@ -15,6 +15,7 @@ import argparse
 import errno
 import json
 import os
+import stat
 import threading
 import time
 
@@ -60,8 +61,17 @@ class DelayFS(fusepy.Operations):
             attrs[key] = attrs.pop(key + "_ns")
         return attrs
 
+    # Each name with its kind, as the listings of real file systems (ext4, NFS, SMB, sshfs) give
+    # it; the kind costs no request of its own.
     def readdir(self, path, fh):
-        return [".", ".."] + os.listdir(self.real(path))
+        kinds = []
+        with os.scandir(self.real(path)) as listing:
+            for entry in listing:
+                mode = (stat.S_IFLNK if entry.is_symlink()
+                        else stat.S_IFDIR if entry.is_dir(follow_symlinks=False)
+                        else stat.S_IFREG if entry.is_file(follow_symlinks=False) else 0)
+                kinds.append((entry.name, {"st_mode": mode} if mode else None, 0))
+        return [".", ".."] + kinds
 
     def readlink(self, path):
         return os.readlink(self.real(path))

@@ -23,10 +23,11 @@ public:
         : listing_(listing), excluded_(excluded) {}
 
     // Fills entry with the next entry to handle, and stamp as the listing gives it; false once
-    // the listing has no more, or once a stop is asked for.
-    bool Next(DirEntry& entry, FileStamp* stamp = nullptr) {
+    // the listing has no more, or once a stop is asked for. With factsLater, a regular file as
+    // the listing names it comes with its name only (*factsLater set): FactsOf gives the rest.
+    bool Next(DirEntry& entry, FileStamp* stamp = nullptr, bool* factsLater = nullptr) {
         do {
-            if (ended_ || !listing_.Next(entry, stamp) || (!first_ && StopAsked())) {
+            if (ended_ || !NextListed(entry, stamp, factsLater) || (!first_ && StopAsked())) {
                 ended_ = true;
                 return false;
             }
@@ -34,8 +35,33 @@ public:
         } while (IsDotOrDotDot(entry) || PassedOver(entry));
         return true;
     }
+    // The facts of the entry that Next gave without them; false where it has gone since.
+    bool FactsOf(DirEntry& entry, FileStamp* stamp) {
+        return listing_.FactsOf(entry, DirListing::Kind::File, stamp);
+    }
 
 private:
+    bool NextListed(DirEntry& entry, FileStamp* stamp, bool* factsLater) {
+        if (factsLater == nullptr)
+            return listing_.Next(entry, stamp);
+        DirListing::Kind kind;
+        while (listing_.NextName(entry.name, kind)) {
+            *factsLater = kind == DirListing::Kind::File;
+            if (*factsLater) { // a regular file, for the rules' and the logs' checks by name
+                entry.attr = ArchiveAttribute;
+                entry.sizeHigh = entry.sizeLow = 0;
+                entry.time = 0;
+                entry.utcTime = 0;
+                entry.regular = true;
+                entry.factsError = 0;
+                return true;
+            }
+            if (listing_.FactsOf(entry, kind, stamp))
+                return true;
+        }
+        return false;
+    }
+
     // The run's own log files are not compared, counted or entered; the window is told. Nor is
     // what the rules leave out.
     bool PassedOver(const DirEntry& entry) {

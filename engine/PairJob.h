@@ -55,11 +55,11 @@ struct PairJob {
     std::optional<IOError> readError;
     std::optional<IOError> leftCloseError, rightCloseError;
     // A last look at both open files once the reader is done with them (a quick run's pairs and
-    // small ones): their stamps, and the right entry a lookup of its name would give then.
-    // Taken before the closes; `looked` is false where none was, or the system cannot give one.
+    // small ones): their stamps, and the entries a listing or lookup of their names would give
+    // then. Taken before the closes; `looked` is false where none was, or the system cannot say.
     bool looked = false;
     FileStamp leftLastStamp, rightLastStamp;
-    DirEntry rightLastEntry;
+    DirEntry leftLastEntry, rightLastEntry;
     std::atomic<bool> finished{false}; // passes and closes are all known, the files closed
 
     // The files, opened by the reader that began the job; helpers of a large pair read them too,
@@ -105,6 +105,8 @@ struct ReachedPair {
     ReadAhead* ahead = nullptr;
     std::shared_ptr<PairJob> job = {}; // begun by a reader; null: the walk reads the pair itself
     // The readers' last look found both files as they were when opened, and the left one as the
-    // walk listed it: the walk takes the right entry from it rather than looking it up.
+    // walk listed it (or the walk has not looked at it): the walk takes the entries from it
+    // rather than looking them up.
     bool seen = false;
+    bool waited = false; // for the reader, before the walk had the left file's facts
 };

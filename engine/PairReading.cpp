@@ -100,9 +100,8 @@ bool ReaderPool::LooksLast(const PairJob& job) const {
 }
 
 void ReaderPool::LookLast(PairJob& job) {
-    DirEntry leftNow;
     job.looked = job.readable && !job.cancelled &&
-                 job.left.LookNow(job.name, leftNow, job.leftLastStamp) &&
+                 job.left.LookNow(job.name, job.leftLastEntry, job.leftLastStamp) &&
                  job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
 }
 

@@ -90,13 +90,17 @@ WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
 }
 
 // The last look, taken once the reader was done with both files, found each as it was when
-// opened, with no change since the reader's moment, and the left one as the walk listed it:
-// the pair was as its line will say, and read as it was, at the moment of that look.
-bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed) const {
+// opened, with no change since the reader's moment: the pair was as its line will say, and read
+// as it was, at the moment of that look.
+bool ReadAhead::SeenUnchanged(const PairJob& job) const {
     return job.finished.load(std::memory_order_acquire) && job.looked &&
-           job.leftLastStamp == listed &&
            UnchangedSince(job.leftStamp, job.since, job.leftLastStamp) &&
            UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);
+}
+
+// The same, and the walk listed the left file as the reader last saw it.
+bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed) const {
+    return SeenUnchanged(job) && job.leftLastStamp == listed;
 }
 
 // The job, if neither file has changed since the reader took its stamps; else the walk reads the
@@ -117,13 +121,43 @@ std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job,
 ReachedPair ReadAhead::Reach(const std::string& leftPath, const std::string& rightPath,
                              const DirEntry& left, const FileStamp& listed) {
     failure_.ThrowIfFailed();
-    const uint64_t size = EntrySize(left);
+    return Confirm(planner_.Take(leftPath, rightPath), left, listed, false);
+}
+
+// A pair a reader has begun is waited for as far as its last look, where it takes one; a pair
+// no reader has begun is left for ReachListed to decide on, once the walk knows its size.
+ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string& rightPath) {
+    failure_.ThrowIfFailed();
     std::shared_ptr<PairJob> job = planner_.Take(leftPath, rightPath);
+    if (!job || job->state.load() == PairJob::Queued)
+        return {.ahead = this, .job = std::move(job)};
+    const bool waits = !job->finished.load(std::memory_order_acquire);
+    Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
+    const uint64_t size = job->leftStamp.size;
+    if (job->readable && (settings_.quick || size <= ReadPolicy::SmallPair))
+        Await(*job, [&] { return job->finished.load(std::memory_order_acquire); });
+    if (!SeenUnchanged(*job))
+        return {.ahead = this, .job = std::move(job), .waited = waits};
+    DealtWith(size, waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No);
+    return {.ahead = this, .job = std::move(job), .seen = true};
+}
+
+ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left,
+                                   const FileStamp& listed) {
+    return Confirm(std::move(named.job), left, listed, named.waited);
+}
+
+ReachedPair ReadAhead::Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
+                               const FileStamp& listed, bool waitedBefore) {
+    const uint64_t size = EntrySize(left);
     const Reached reached = Decide(job, size);
     const bool begun = reached == Reached::BegunByAReader;
-    DealtWith(size, begun                            ? AwaitReader(*job, size)
-                    : reached == Reached::SoonerHere ? WalkWaited::Yes
-                                                     : WalkWaited::No);
+    WalkWaited waited = begun                            ? AwaitReader(*job, size)
+                        : reached == Reached::SoonerHere ? WalkWaited::Yes
+                                                         : WalkWaited::No;
+    if (waitedBefore && size <= ReadPolicy::LargeFile)
+        waited = WalkWaited::Yes;
+    DealtWith(size, waited);
     if (!begun)
         return {.ahead = this};
     const bool seen = SeenAsListed(*job, listed);

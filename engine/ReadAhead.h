@@ -52,6 +52,11 @@ public:
     // one did.
     ReachedPair Reach(const std::string& leftPath, const std::string& rightPath,
                       const DirEntry& left, const FileStamp& listed);
+    // The same, for a regular file that the walk has only the name of: where the readers' last
+    // look at the pair stands for the walk's own (seen), the walk takes the left entry from it
+    // too; else the walk looks at the file, then hands the result to ReachListed.
+    ReachedPair ReachNamed(const std::string& leftPath, const std::string& rightPath);
+    ReachedPair ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed);
     // What the pool found for a reached pair, once it is known that neither file has changed
     // since it was read; null when the walk is to compare the pair itself.
     std::shared_ptr<PairJob> Take(const FilePair& pair, ReachedPair reached);
@@ -80,6 +85,9 @@ private:
     Reached Decide(const std::shared_ptr<PairJob>& job, uint64_t size);
     WalkWaited AwaitReader(PairJob& job, uint64_t size);
     bool SeenAsListed(const PairJob& job, const FileStamp& listed) const;
+    bool SeenUnchanged(const PairJob& job) const;
+    ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
+                        const FileStamp& listed, bool waitedBefore);
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);

@@ -84,7 +84,9 @@ public:
     void Run(const std::string& leftDir, const std::string& rightDir, const std::string& relPrefix);
 
 private:
-    void CompareEntry(PairLevel& level, const DirEntry& entry, const FileStamp& listed);
+    void CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed, bool factsLater);
+    bool FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed,
+                      ReachedPair& reached);
     void PassOver(ReachedPair& reached, const std::string& leftPath);
     NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
                           FileStamp& partnerStamp, Lookup& lookup);
@@ -116,10 +118,12 @@ void TreeWalk::Run(const std::string& leftDir, const std::string& rightDir,
     levels_.Enter(left_, right_).ends = Ends();
     DirEntry entry;
     FileStamp listed;
+    bool factsLater = false;
     while (!levels_.Empty()) {
         PairLevel& level = levels_.Innermost();
-        if (level.entries.Next(entry, &listed))
-            CompareEntry(level, entry, listed);
+        // With readers ahead, a regular file's facts may come from their last look at it.
+        if (level.entries.Next(entry, &listed, ahead_ ? &factsLater : nullptr))
+            CompareEntry(level, entry, listed, ahead_ && factsLater);
         else
             LeavePair();
     }
@@ -209,17 +213,44 @@ void TreeWalk::PassOver(ReachedPair& reached, const std::string& leftPath) {
         ahead_->PassOver(leftPath);
 }
 
+// A regular file the listing gave only the name of: its facts, from the readers' last look at
+// the pair where that stands for the walk's own, else from a look of the walk's. False where
+// it has gone since it was listed, as a listing that looks at each entry would have passed
+// over it.
+bool TreeWalk::FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed,
+                            ReachedPair& reached) {
+    reached = ahead_->ReachNamed(left_, right_);
+    if (reached.seen) {
+        entry = reached.job->leftLastEntry;
+        return true;
+    }
+    if (!level.entries.FactsOf(entry, &listed))
+        return false;
+    if (entry.regular && FactsKnown(entry))
+        reached = ahead_->ReachListed(std::move(reached), entry, listed);
+    return true;
+}
+
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
-void TreeWalk::CompareEntry(PairLevel& level, const DirEntry& entry, const FileStamp& listed) {
-    ShowCurrentName(entry.name);
-    const bool directory = IsDirectory(entry);
+void TreeWalk::CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed,
+                            bool factsLater) {
     left_ += entry.name;
     right_ += entry.name;
     // A regular left file: what the readers ahead have of the pair, before the right file is
-    // looked up, since their last look at it may say what the lookup would.
+    // looked up, since their last look at it may say what the lookup would. All of it before the
+    // name is shown, as a listing that looks at each entry has its facts by then.
     ReachedPair reached;
-    if (ahead_ && !directory && entry.regular && FactsKnown(entry))
+    if (factsLater) {
+        if (!FactsOfNamed(level, entry, listed, reached)) {
+            PassOver(reached, left_);
+            CutBackTo(level.ends);
+            return;
+        }
+    } else if (ahead_ && !IsDirectory(entry) && entry.regular && FactsKnown(entry)) {
         reached = ahead_->Reach(left_, right_, entry, listed);
+    }
+    ShowCurrentName(entry.name);
+    const bool directory = IsDirectory(entry);
     DirEntry partner;
     FileStamp partnerStamp; // what the right name stands for now
     Lookup lookup{LookupOutcome::Found};

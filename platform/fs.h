@@ -171,6 +171,10 @@ public:
     // Like Next, but gives only the next entry's name and its kind as the listing says it,
     // which costs the system far less than the entry's facts.
     bool NextName(std::string& name, Kind& kind);
+    // The rest of Next, after NextName: the facts of the entry named entry.name, of the kind the
+    // listing said, as Next would give them, and stamp too when given. False where the name has
+    // gone since it was listed: Next would have passed over it.
+    bool FactsOf(DirEntry& entry, Kind kind, FileStamp* stamp = nullptr);
     // Why the listing yields less than the directory holds: the system's code of the failure to
     // open the directory, or to give its next entry; 0 while neither happened. A directory
     // removed while it was listed, and a parked one that could not be reopened, end failed

@@ -503,23 +503,27 @@ int DirListing::Error() const {
 
 bool DirListing::Next(DirEntry& entry, FileStamp* stamp) {
     Kind kind;
-    while (NextName(entry.name, kind)) {
-        struct stat st {};
-        if (stamp != nullptr)
-            *stamp = {};
-        if (int error = StatEntry(native().fd, entry.name.c_str(), st); error == 0) {
-            FillEntry(entry, st);
-            if (stamp != nullptr)
-                FillStamp(*stamp, st);
-        } else if (IsNoSuchName(error)) {
-            --yielded_; // vanished since it was listed
-            continue;
-        } else {
-            FillUnknownEntry(entry, kind, error);
-        }
-        return true;
-    }
+    while (NextName(entry.name, kind))
+        if (FactsOf(entry, kind, stamp))
+            return true;
     return false;
+}
+
+bool DirListing::FactsOf(DirEntry& entry, Kind kind, FileStamp* stamp) {
+    struct stat st {};
+    if (stamp != nullptr)
+        *stamp = {};
+    if (int error = StatEntry(native().fd, entry.name.c_str(), st); error == 0) {
+        FillEntry(entry, st);
+        if (stamp != nullptr)
+            FillStamp(*stamp, st);
+    } else if (IsNoSuchName(error)) {
+        --yielded_; // vanished since it was listed
+        return false;
+    } else {
+        FillUnknownEntry(entry, kind, error);
+    }
+    return true;
 }
 
 bool DirListing::NextName(std::string& name, Kind& kind) {

@@ -426,6 +426,16 @@ bool DirListing::Next(DirEntry& entry, FileStamp* stamp) {
     return true;
 }
 
+// The listing gave the facts with the name: they are still in the find data.
+bool DirListing::FactsOf(DirEntry& entry, Kind, FileStamp* stamp) {
+    if (stamp != nullptr)
+        *stamp = {};
+    const Native& n = native();
+    FillEntry(entry, n.data.dwFileAttributes, n.data.nFileSizeHigh, n.data.nFileSizeLow,
+              n.data.ftLastWriteTime);
+    return true;
+}
+
 bool DirListing::NextName(std::string& name, Kind& kind) {
     DirEntry entry;
     if (!Next(entry))

@@ -259,7 +259,9 @@ TEST_P(ChangedCases, ReadsOfOtherLengthsDiffer) {
         if (event == "name f")
             std::ofstream(c.left.path("f"), std::ios::binary) << GetParam().contents;
     };
-    c.Run();
+    // The walk's own reads: readers ahead may have looked at the pair before the change, and
+    // then it was equal.
+    c.Run({.threads = 1});
     EXPECT_EQ(c.Log(), "<>   ./f\r\n");
     EXPECT_EQ(NonZeroCounters(), GetParam().counters);
 }
