@@ -15,9 +15,11 @@
 
 namespace {
 
-constexpr long long OneGiB = 1LL << 30;
+// Large enough that the pair is still being compared when the progress line is next drawn, a
+// tenth of a second on: holes read fast.
+constexpr long long FourGiB = 4LL << 30;
 
-// What happens to the left folder c, while the equal pair of 1 GiB files c/sub/big is compared.
+// What happens to the left folder c, while the equal pair of 4 GiB files c/sub/big is compared.
 enum class Change { Removed, MovedOut, Unmounted };
 
 struct VanishCase {
@@ -51,7 +53,7 @@ TEST_P(Vanishing, MidRunTheRunCompletes) {
     if (vc.change == Change::Unmounted)
         volume.emplace(left.path("c"));
     left.dir("c/sub"), right.dir("c/sub");
-    left.sparse("c/sub/big", OneGiB), right.sparse("c/sub/big", OneGiB);
+    left.sparse("c/sub/big", FourGiB), right.sparse("c/sub/big", FourGiB);
     left.setTime("c", TempTree::DefaultTime); // a volume's own root has the time it was made at
     left.dir("e"), right.dir("e"), left.file("e/g", "1");
     auto changed = std::make_shared<bool>(false);
