@@ -4,6 +4,10 @@
 // limit, a volume mounted inside a tree. One source per system.
 
 #include "tests/support/RunCase.h"
+#include "tests/support/Unprivileged.h"
+
+#include <functional>
+#include <initializer_list>
 
 #include <string>
 
@@ -31,3 +35,22 @@ void MountVolume(TempTree& tree, const std::string& rel);
 // Detaches the volume mounted on path at once, as umount -l does: what is open on it stays open,
 // but its path leads to the directory it was mounted on.
 void UnmountLazily(const std::string& path);
+
+// What of an entry is made unreadable, for a user without rights over it.
+enum class Unreadable {
+    File,          // a file that cannot be opened
+    WriteOnlyFile, // a file that can be written but not read
+    Folder,        // a folder that cannot be listed
+    FolderSearch,  // a folder that can be listed but not looked in
+};
+// Makes the entry rel of tree unreadable so. Windows, whose folders have no mode bits a test can
+// set, leaves folders as they are and locks a file.
+void MakeUnreadable(TempTree& tree, const std::string& rel, Unreadable what);
+// Runs body where what MakeUnreadable did holds: as an unprivileged user on POSIX (the trees
+// handed over to it), here on Windows.
+UnprivilegedRun RunWhereUnreadable(std::initializer_list<const TempTree*> trees,
+                                   const std::function<std::string()>& body);
+
+// Whether the readers ahead of the walk can take a last look at a pair that stands for the
+// walk's own looks (not on Windows: see ReadOnlyFile::LookNow).
+bool ReadersLookLast();

@@ -124,3 +124,20 @@ void MountVolume(TempTree& tree, const std::string& rel) {
 void UnmountLazily(const std::string& path) {
     Require(umount2(path.c_str(), MNT_DETACH) == 0, "umount -l " + path);
 }
+
+void MakeUnreadable(TempTree& tree, const std::string& rel, Unreadable what) {
+    const mode_t mode = what == Unreadable::WriteOnlyFile  ? 0200
+                        : what == Unreadable::FolderSearch ? 0444
+                                                           : 0;
+    if (chmod(tree.path(rel).c_str(), mode) != 0)
+        throw std::runtime_error("cannot chmod " + tree.path(rel));
+}
+
+UnprivilegedRun RunWhereUnreadable(std::initializer_list<const TempTree*> trees,
+                                   const std::function<std::string()>& body) {
+    return AsUnprivilegedUser(trees, body);
+}
+
+bool ReadersLookLast() {
+    return true;
+}

@@ -53,3 +53,17 @@ void MountVolume(TempTree&, const std::string& rel) {
 void UnmountLazily(const std::string& path) {
     throw std::runtime_error("unmount " + path + ": " + WhyNoVolumeCanBeMounted());
 }
+
+void MakeUnreadable(TempTree& tree, const std::string& rel, Unreadable what) {
+    if (what == Unreadable::File || what == Unreadable::WriteOnlyFile)
+        tree.unopenable(rel, tree.read(rel));
+}
+
+UnprivilegedRun RunWhereUnreadable(std::initializer_list<const TempTree*>,
+                                   const std::function<std::string()>& body) {
+    return {"", body()};
+}
+
+bool ReadersLookLast() {
+    return false;
+}

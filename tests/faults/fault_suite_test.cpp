@@ -39,13 +39,13 @@ struct Shown {
 
 struct FaultRow {
     const char* name;
-    void (*build)(RunCase&);                        // the left and right trees
-    void (*fault)(RunCase&) = nullptr;              // what goes wrong, and when
-    Runner runner = Runner::Engine;                 //
-    RunOptions options = {};                        //
-    std::optional<std::string> resultLog = "";      // nullopt: only whole lines are checked
-    std::optional<std::string> errorLog = "";       //
-    std::optional<std::string> counters = "";       // the counters that are not 0
+    void (*build)(RunCase&);                   // the left and right trees
+    void (*fault)(RunCase&) = nullptr;         // what goes wrong, and when
+    Runner runner = Runner::Engine;            //
+    RunOptions options = {};                   //
+    std::optional<std::string> resultLog = ""; // nullopt: only whole lines are checked
+    std::optional<std::string> errorLog = "";  //
+    std::optional<std::string> counters = "";  // the counters that are not 0
     // Where the row changes the tree once the walk has listed an entry: what the readers ahead
     // of the walk may find instead, the pair as it was when listed, their last look at it having
     // come before the change. The counters tell which of the two a run gave.
