@@ -5,6 +5,7 @@ PairJob::PairJob(std::shared_ptr<const SharedDirectory> left,
                  uint64_t number)
     : leftPath(left->path() + fileName), rightPath(right->path() + fileName),
       name(std::move(fileName)), order(number), pathHash(std::hash<std::string>{}(leftPath)),
+      leftDirIdentity(left->Identity()), rightDirIdentity(right->Identity()),
       leftDir(std::move(left)), rightDir(std::move(right)) {}
 
 void PairJob::Said() {

@@ -26,6 +26,7 @@ struct PairJob {
     const std::string name;
     const uint64_t order;  // the planner's count: lower is nearer the walk
     const size_t pathHash; // of leftPath
+    const DirectoryIdentity leftDirIdentity, rightDirIdentity; // the directories it is read in
 
     // Who has the job: a reader begins it, or the walk takes it back, never both (the first to
     // change it from Queued).

@@ -90,17 +90,20 @@ WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
 }
 
 // The last look, taken once the reader was done with both files, found each as it was when
-// opened, with no change since the reader's moment: the pair was as its line will say, and read
-// as it was, at the moment of that look.
-bool ReadAhead::SeenUnchanged(const PairJob& job) const {
+// opened, with no change since the reader's moment, in the directories the walk is in: the pair
+// was as its line will say, and read as it was, at the moment of that look.
+bool ReadAhead::SeenUnchanged(const PairJob& job, const Directories& dirs) const {
     return job.finished.load(std::memory_order_acquire) && job.looked &&
+           job.leftDirIdentity == dirs.left.Identity() &&
+           job.rightDirIdentity == dirs.right.Identity() &&
            UnchangedSince(job.leftStamp, job.since, job.leftLastStamp) &&
            UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);
 }
 
 // The same, and the walk listed the left file as the reader last saw it.
-bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed) const {
-    return SeenUnchanged(job) && job.leftLastStamp == listed;
+bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed,
+                             const Directories& dirs) const {
+    return SeenUnchanged(job, dirs) && job.leftLastStamp == listed;
 }
 
 // The job, if neither file has changed since the reader took its stamps; else the walk reads the
@@ -119,14 +122,16 @@ std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job,
 }
 
 ReachedPair ReadAhead::Reach(const std::string& leftPath, const std::string& rightPath,
-                             const DirEntry& left, const FileStamp& listed) {
+                             const DirEntry& left, const FileStamp& listed,
+                             const Directories& dirs) {
     failure_.ThrowIfFailed();
-    return Confirm(planner_.Take(leftPath, rightPath), left, listed, false);
+    return Confirm(planner_.Take(leftPath, rightPath), left, listed, dirs, false);
 }
 
 // A pair a reader has begun is waited for as far as its last look, where it takes one; a pair
 // no reader has begun is left for ReachListed to decide on, once the walk knows its size.
-ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string& rightPath) {
+ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string& rightPath,
+                                  const Directories& dirs) {
     failure_.ThrowIfFailed();
     std::shared_ptr<PairJob> job = planner_.Take(leftPath, rightPath);
     if (!job || job->state.load() == PairJob::Queued)
@@ -136,19 +141,20 @@ ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string
     const uint64_t size = job->leftStamp.size;
     if (job->readable && (settings_.quick || size <= ReadPolicy::SmallPair))
         Await(*job, [&] { return job->finished.load(std::memory_order_acquire); });
-    if (!SeenUnchanged(*job))
+    if (!SeenUnchanged(*job, dirs))
         return {.ahead = this, .job = std::move(job), .waited = waits};
     DealtWith(size, waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No);
     return {.ahead = this, .job = std::move(job), .seen = true};
 }
 
 ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left,
-                                   const FileStamp& listed) {
-    return Confirm(std::move(named.job), left, listed, named.waited);
+                                   const FileStamp& listed, const Directories& dirs) {
+    return Confirm(std::move(named.job), left, listed, dirs, named.waited);
 }
 
 ReachedPair ReadAhead::Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
-                               const FileStamp& listed, bool waitedBefore) {
+                               const FileStamp& listed, const Directories& dirs,
+                               bool waitedBefore) {
     const uint64_t size = EntrySize(left);
     const Reached reached = Decide(job, size);
     const bool begun = reached == Reached::BegunByAReader;
@@ -160,7 +166,7 @@ ReachedPair ReadAhead::Confirm(std::shared_ptr<PairJob> job, const DirEntry& lef
     DealtWith(size, waited);
     if (!begun)
         return {.ahead = this};
-    const bool seen = SeenAsListed(*job, listed);
+    const bool seen = SeenAsListed(*job, listed, dirs);
     return {.ahead = this, .job = std::move(job), .seen = seen};
 }
 

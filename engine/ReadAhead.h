@@ -50,13 +50,21 @@ public:
     // out of the planner's window. Waits for the readers' last look where they take one, else
     // for the opens. Walk thread only, in walk order. Throws what a thread of the readers met, if
     // one did.
+    // The walk's two directories of a pair: the readers' last look stands for the walk's only
+    // where they read the pair in these very directories.
+    struct Directories {
+        const Directory& left;
+        const Directory& right;
+    };
     ReachedPair Reach(const std::string& leftPath, const std::string& rightPath,
-                      const DirEntry& left, const FileStamp& listed);
+                      const DirEntry& left, const FileStamp& listed, const Directories& dirs);
     // The same, for a regular file that the walk has only the name of: where the readers' last
     // look at the pair stands for the walk's own (seen), the walk takes the left entry from it
     // too; else the walk looks at the file, then hands the result to ReachListed.
-    ReachedPair ReachNamed(const std::string& leftPath, const std::string& rightPath);
-    ReachedPair ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed);
+    ReachedPair ReachNamed(const std::string& leftPath, const std::string& rightPath,
+                           const Directories& dirs);
+    ReachedPair ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed,
+                            const Directories& dirs);
     // What the pool found for a reached pair, once it is known that neither file has changed
     // since it was read; null when the walk is to compare the pair itself.
     std::shared_ptr<PairJob> Take(const FilePair& pair, ReachedPair reached);
@@ -84,10 +92,10 @@ private:
     };
     Reached Decide(const std::shared_ptr<PairJob>& job, uint64_t size);
     WalkWaited AwaitReader(PairJob& job, uint64_t size);
-    bool SeenAsListed(const PairJob& job, const FileStamp& listed) const;
-    bool SeenUnchanged(const PairJob& job) const;
+    bool SeenAsListed(const PairJob& job, const FileStamp& listed, const Directories& dirs) const;
+    bool SeenUnchanged(const PairJob& job, const Directories& dirs) const;
     ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
-                        const FileStamp& listed, bool waitedBefore);
+                        const FileStamp& listed, const Directories& dirs, bool waitedBefore);
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);

@@ -205,6 +205,14 @@ NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, DirEntr
     return WhyNoPartner(names, entry.name, taken);
 }
 
+// What the readers have of a file that turned out to be none for them: let go, and the planner
+// told of it as of any file the walk deals with unplanned.
+void DropReached(ReachedPair& reached) {
+    if (reached.ahead != nullptr)
+        reached.ahead->PassOver(std::move(reached));
+    reached = {};
+}
+
 // The readers ahead need not read the left file at leftPath: the walk does not compare it.
 void TreeWalk::PassOver(ReachedPair& reached, const std::string& leftPath) {
     if (reached.ahead != nullptr)
@@ -219,7 +227,8 @@ void TreeWalk::PassOver(ReachedPair& reached, const std::string& leftPath) {
 // over it.
 bool TreeWalk::FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed,
                             ReachedPair& reached) {
-    reached = ahead_->ReachNamed(left_, right_);
+    const ReadAhead::Directories dirs{level.left, level.right};
+    reached = ahead_->ReachNamed(left_, right_, dirs);
     if (reached.seen) {
         entry = reached.job->leftLastEntry;
         return true;
@@ -227,7 +236,9 @@ bool TreeWalk::FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed
     if (!level.entries.FactsOf(entry, &listed))
         return false;
     if (entry.regular && FactsKnown(entry))
-        reached = ahead_->ReachListed(std::move(reached), entry, listed);
+        reached = ahead_->ReachListed(std::move(reached), entry, listed, dirs);
+    else
+        DropReached(reached); // no longer a regular file: the readers need not read it
     return true;
 }
 
@@ -247,7 +258,7 @@ void TreeWalk::CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed
             return;
         }
     } else if (ahead_ && !IsDirectory(entry) && entry.regular && FactsKnown(entry)) {
-        reached = ahead_->Reach(left_, right_, entry, listed);
+        reached = ahead_->Reach(left_, right_, entry, listed, {level.left, level.right});
     }
     ShowCurrentName(entry.name);
     const bool directory = IsDirectory(entry);

@@ -18,3 +18,5 @@ int CloseFaultOf(const std::string& path);
 int ListingFaultOf(const Directory& dir, int yielded);
 // The error every append to the log file at path fails with, and the byte where; 0 if none.
 int WriteFaultOf(const std::string& path, uint64_t& offset);
+// Runs what SetChangeBeforeLook set for the file at path, if anything.
+void ChangeBeforeLook(const std::string& path);

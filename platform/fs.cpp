@@ -7,6 +7,7 @@
 #include "platform/path.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,13 @@ struct ThrownFault {
     std::mutex mutex;
     std::string path, what;
 } readThrow;
+// What changes a file just before its last look, once.
+struct LookChange {
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    std::string path;
+    std::function<void()> change;
+} lookChange;
 PathFault closeFault;
 PathFault listingFault; // its offset: the entries given before the listing fails
 PathFault writeFault;
@@ -118,6 +126,27 @@ void SetReadThrow(const std::string& path, const std::string& what) {
     readThrow.path = path;
     readThrow.what = what;
     readThrow.set.store(!path.empty());
+}
+
+void SetChangeBeforeLook(const std::string& path, std::function<void()> change) {
+    std::lock_guard lock(lookChange.mutex);
+    lookChange.path = path;
+    lookChange.change = std::move(change);
+    lookChange.set.store(!path.empty());
+}
+
+void ChangeBeforeLook(const std::string& path) {
+    if (!lookChange.set.load(std::memory_order_relaxed))
+        return;
+    std::function<void()> change;
+    {
+        std::lock_guard lock(lookChange.mutex);
+        if (!lookChange.set.load() || !SamePath(path, lookChange.path))
+            return;
+        change = std::move(lookChange.change);
+        lookChange.set.store(false);
+    }
+    change();
 }
 
 void SetCloseFault(const std::string& path, int error) {

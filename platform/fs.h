@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,9 @@ bool UnchangedSince(const FileStamp& then, int64_t since, const FileStamp& now);
 
 class SharedDirectory;
 
+// The volume of a directory and its file number there: the same pair, the same directory.
+using DirectoryIdentity = std::pair<uint64_t, uint64_t>;
+
 // A directory held open by the system: names inside it are looked up and opened relative to it,
 // so that a directory whose full path is longer than the system takes works like any other.
 //
@@ -106,6 +110,8 @@ public:
     // The directory as any thread may open files in it, for as long as the result is kept; null
     // when it cannot be had (the directory is gone).
     std::shared_ptr<const SharedDirectory> Share();
+    // Which directory this is, as it was opened: its volume and its file number there.
+    DirectoryIdentity Identity() const;
 
     struct Native; // the system's own state of an open directory
 
@@ -138,14 +144,17 @@ public:
 
     // The full path, ending in the separator.
     const std::string& path() const { return path_; }
+    // The directory's, as Directory::Identity gave it when it was shared.
+    const DirectoryIdentity& Identity() const { return identity_; }
 
     struct Native; // the system's own handle of the directory
 
 private:
     friend class Directory;
     friend class ReadOnlyFile;
-    SharedDirectory(std::string path, std::unique_ptr<Native> native);
+    SharedDirectory(std::string path, DirectoryIdentity identity, std::unique_ptr<Native> native);
     std::string path_;
+    DirectoryIdentity identity_;
     std::unique_ptr<Native> native_;
 };
 
@@ -332,3 +341,7 @@ void SetWriteFault(const std::string& path, uint64_t offset, int error);
 // failure of the program rather than of the device would (memory run out, a broken invariant),
 // on whichever thread reads. An empty path clears it.
 void SetReadThrow(const std::string& path, const std::string& what);
+// Runs change, on the thread that looks, just before the first last look at the open file at
+// path (ReadOnlyFile::LookNow), as if another program changed the file between its open and that
+// look; then clears itself. An empty path clears it.
+void SetChangeBeforeLook(const std::string& path, std::function<void()> change);

@@ -463,8 +463,13 @@ struct SharedDirectory::Native {
     int fd = -1;
 };
 
-SharedDirectory::SharedDirectory(std::string path, std::unique_ptr<Native> native)
-    : path_(std::move(path)), native_(std::move(native)) {}
+SharedDirectory::SharedDirectory(std::string path, DirectoryIdentity identity,
+                                 std::unique_ptr<Native> native)
+    : path_(std::move(path)), identity_(identity), native_(std::move(native)) {}
+
+DirectoryIdentity Directory::Identity() const {
+    return {static_cast<uint64_t>(native_->dev), static_cast<uint64_t>(native_->ino)};
+}
 
 SharedDirectory::~SharedDirectory() {
     close(native_->fd);
@@ -477,7 +482,7 @@ std::shared_ptr<const SharedDirectory> Directory::Share() {
         return nullptr;
     auto native = std::make_unique<SharedDirectory::Native>();
     native->fd = fd;
-    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), std::move(native)));
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), Identity(), std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
@@ -678,6 +683,7 @@ const FileStamp& ReadOnlyFile::Stamp() const {
 // A lookup follows links to what they lead to, as the open did: the open file's own facts are
 // what the lookup would give.
 bool ReadOnlyFile::LookNow(const std::string& name, DirEntry& entry, FileStamp& stamp) const {
+    ChangeBeforeLook(path_);
     struct stat st {};
     if (native_->fd < 0 || fstat(native_->fd, &st) != 0)
         return false;

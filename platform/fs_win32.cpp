@@ -367,8 +367,13 @@ struct SharedDirectory::Native {
     std::wstring wide;
 };
 
-SharedDirectory::SharedDirectory(std::string path, std::unique_ptr<Native> native)
-    : path_(std::move(path)), native_(std::move(native)) {}
+SharedDirectory::SharedDirectory(std::string path, DirectoryIdentity identity,
+                                 std::unique_ptr<Native> native)
+    : path_(std::move(path)), identity_(identity), native_(std::move(native)) {}
+
+DirectoryIdentity Directory::Identity() const {
+    return {native_->volume, native_->index};
+}
 
 SharedDirectory::~SharedDirectory() = default;
 
@@ -377,7 +382,7 @@ std::shared_ptr<const SharedDirectory> Directory::Share() {
         return nullptr;
     auto native = std::make_unique<SharedDirectory::Native>();
     native->wide = native_->Wide();
-    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), std::move(native)));
+    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), Identity(), std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {

@@ -10,8 +10,12 @@
 #include "tests/faults/HostileTrees.h"
 #include "tests/faults/ReadAheadParity.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -58,6 +62,71 @@ TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
         EXPECT_GT(compared.readAhead, 50) << "rule set " << (&rules - ruleSets);
         EXPECT_GT(compared.seenAhead, ReadersLookLast() ? 0 : -1)
             << "rule set " << (&rules - ruleSets);
+    }
+}
+
+// A file that changes between its reader's open and the reader's last look at it: the walk does
+// not take what the reader found, but looks at the pair and reads it itself, as it is then: the
+// lines and counters are those the walk alone gives for the changed tree. Each way a change
+// shows: bytes rewritten in place (only the change time says so), a name given to another file,
+// a time changed (quick). The walk may have looked at the left file before the change, which is
+// then as true as what it sees after it: only a left file's bytes are changed.
+TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk) {
+    if (!ReadersLookLast())
+        GTEST_SKIP() << "the readers take no last look here";
+    enum class Change { Rewritten, Replaced, Touched };
+    struct Case {
+        const char* name;
+        bool right;
+        Change change;
+        bool quick;
+    };
+    const Case cases[] = {
+        {"left rewritten", false, Change::Rewritten, false},
+        {"right rewritten", true, Change::Rewritten, false},
+        {"right replaced", true, Change::Replaced, false},
+        {"right touched, quick", true, Change::Touched, true},
+        {"right replaced, quick", true, Change::Replaced, true},
+    };
+    for (const Case& cc : cases) {
+        RunCase c;
+        const std::string same(100, 'a');
+        c.left.file("f", same), c.right.file("f", same);
+        c.left.file("g", same), c.right.file("g", same);
+        TempTree& side = cc.right ? c.right : c.left;
+        std::atomic<bool> changed{false};
+        SetChangeBeforeLook(side.path("f"), [&] {
+            changed = true;
+            if (cc.change == Change::Rewritten) {
+                side.file("f", std::string(100, 'b'));
+            } else if (cc.change == Change::Touched) {
+                side.setTime("f", TempTree::DefaultTime + 10);
+            } else {
+                side.file("new", std::string(100, 'b'), TempTree::DefaultTime - 10);
+                std::filesystem::rename(FileSystemPath(side.path("new")),
+                                        FileSystemPath(side.path("f")));
+            }
+        });
+        // The walk waits as it shows its first directories until the reader has changed f and
+        // looked at it: the walk then finds a pair its reader is done with, and has only that
+        // last look.
+        c.window.onRecord = [&, waited = false](const std::string& event) mutable {
+            if (waited || !event.starts_with("lists "))
+                return; // the walk's first: the readers are at work by then
+            for (int i = 0; !changed && i < 500; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            waited = true;
+        };
+        const RunResult ahead = c.Run({.quick = cc.quick, .threads = 0});
+        c.window.onRecord = nullptr;
+        const std::string aheadLog = c.Log();
+        const int64_t seen = RunState.PairsSeenAhead;
+        ASSERT_TRUE(changed) << cc.name << ": no reader looked at f";
+        const RunResult alone = c.Run({.quick = cc.quick, .threads = 1});
+        EXPECT_NE(aheadLog, "") << cc.name;
+        EXPECT_EQ(aheadLog, c.Log()) << cc.name;
+        EXPECT_EQ(ahead.counters, alone.counters) << cc.name;
+        EXPECT_EQ(seen, 1) << cc.name << ": only g is taken as its reader saw it";
     }
 }
 

@@ -28,6 +28,7 @@ struct RunCase {
         SetCloseFault("", 0);
         SetListingFault("", 0, 0);
         SetWriteFault("", 0, 0);
+        SetChangeBeforeLook("", {});
     }
 
     RunResult Run(RunOptions options = {}) {
