@@ -41,10 +41,11 @@ struct ShownForm {
     std::unique_ptr<CompletionCounter> completions;
 };
 
-// A pair of equal 2 GiB files "big.bin" that take no room, and a folder for the logs: a run over
-// them lasts long enough to stop or to close the window during it.
+// A pair of equal 64 GiB files "big.bin" that take no room, and a folder for the logs: a run over
+// them lasts long enough to stop or to close the window during it. Holes read at several GiB a
+// second, so smaller pairs can end before a test has worked the window; STOP ends each run.
 struct BigTrees {
-    static constexpr long long FileSize = 2LL << 30;
+    static constexpr long long FileSize = 64LL << 30;
     BigTrees();
     TempTree left, right, logs;
 };
