@@ -43,6 +43,7 @@ struct PairJob {
     // both opens tried, each file's stamp, and the moment before they were taken. A pair that
     // did not open both files, or whose sizes differ, is left to the walk.
     bool readable = false;
+    bool looksLast = false; // the reader will take a last look at the pair (below)
     FileStamp leftStamp, rightStamp;
     int64_t since = 0;
     bool leftFromDevice = true, rightFromDevice = true; // its cached pages were dropped

@@ -75,8 +75,10 @@ bool Empty(ReadOnlyFile& file) {
 
 bool ReaderPool::Open(PairJob& job) {
     job.since = StampClockNow();
+    const int64_t before = Now();
     const bool leftOpen = job.left.Open(*job.leftDir, job.name);
     const bool rightOpen = job.right.Open(*job.rightDir, job.name);
+    const bool slowOpens = Now() - before > ReadPolicy::SlowOpensNanoseconds;
     job.leftStamp = job.left.Stamp();
     job.rightStamp = job.right.Stamp();
     // A pair whose sizes differ by now, or that did not open, is the walk's to handle: it will
@@ -84,6 +86,7 @@ bool ReaderPool::Open(PairJob& job) {
     // some other file systems say 0 bytes and give more, or fail): the walk reads it to its end.
     job.readable = leftOpen && rightOpen && job.leftStamp.size == job.rightStamp.size &&
                    (job.leftStamp.size != 0 || (Empty(job.left) && Empty(job.right)));
+    job.looksLast = job.readable && slowOpens && LooksLast(job);
     if (job.readable && settings_.fromDisk && !settings_.quick) {
         job.leftFromDevice = job.left.DropCachedPages();
         job.rightFromDevice = job.right.DropCachedPages();
@@ -100,7 +103,7 @@ bool ReaderPool::LooksLast(const PairJob& job) const {
 }
 
 void ReaderPool::LookLast(PairJob& job) {
-    job.looked = job.readable && !job.cancelled &&
+    job.looked = job.looksLast && !job.cancelled &&
                  job.left.LookNow(job.name, job.leftLastEntry, job.leftLastStamp) &&
                  job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
 }
@@ -122,8 +125,7 @@ void ReaderPool::CloseBoth(PairJob& job, Closes closes) {
 
 void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
     if (!Open(*job) || settings_.quick || job->cancelled) {
-        if (settings_.quick)
-            LookLast(*job);
+        LookLast(*job);
         // A pair that did not open is the walk's again: how its closes went does not matter.
         CloseBoth(*job, job->readable ? Closes::Kept : Closes::Quiet);
         job->SayFinished();
@@ -248,8 +250,7 @@ void ReaderPool::Stream(const std::shared_ptr<PairJob>& shared, Buffers& buffers
     }
     if (large)
         EndLarge(shared, *probe);
-    if (!large && LooksLast(job))
-        LookLast(job);
+    LookLast(job);
     // How each close went is kept even after a failed read: a walk that stops before it reaches
     // the failure closes both files as its own comparison would, and says how that went.
     CloseBoth(job, Closes::Kept);

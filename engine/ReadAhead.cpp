@@ -77,15 +77,14 @@ ReadAhead::Reached ReadAhead::Decide(const std::shared_ptr<PairJob>& job, uint64
     return Reached::BegunByAReader;
 }
 
-// Waits until the reader has opened the job's files, or, where it takes a last look at them,
+// Waits until the reader has opened the job's files, and, where it takes a last look at them,
 // until it has: whether the walk waited for a pair up to a large one that the readers had not
 // finished yet.
 WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
     const bool waits = !job.finished.load(std::memory_order_acquire);
-    if (settings_.quick || size <= ReadPolicy::SmallPair)
+    Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
+    if (job.looksLast)
         Await(job, [&] { return job.finished.load(std::memory_order_acquire); });
-    else
-        Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
     return waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No;
 }
 
@@ -139,7 +138,7 @@ ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string
     const bool waits = !job->finished.load(std::memory_order_acquire);
     Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
     const uint64_t size = job->leftStamp.size;
-    if (job->readable && (settings_.quick || size <= ReadPolicy::SmallPair))
+    if (job->looksLast)
         Await(*job, [&] { return job->finished.load(std::memory_order_acquire); });
     if (!SeenUnchanged(*job, dirs))
         return {.ahead = this, .job = std::move(job), .waited = waits};
@@ -147,8 +146,8 @@ ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string
     return {.ahead = this, .job = std::move(job), .seen = true};
 }
 
-ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left,
-                                   const FileStamp& listed, const Directories& dirs) {
+ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed,
+                                   const Directories& dirs) {
     return Confirm(std::move(named.job), left, listed, dirs, named.waited);
 }
 

@@ -94,8 +94,8 @@ private:
     WalkWaited AwaitReader(PairJob& job, uint64_t size);
     bool SeenAsListed(const PairJob& job, const FileStamp& listed, const Directories& dirs) const;
     bool SeenUnchanged(const PairJob& job, const Directories& dirs) const;
-    ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
-                        const FileStamp& listed, const Directories& dirs, bool waitedBefore);
+    ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left, const FileStamp& listed,
+                        const Directories& dirs, bool waitedBefore);
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);

@@ -71,6 +71,12 @@ public:
     // A pair that takes one read of each file at most: with every reader allowed at work, the
     // walk reads one that no reader has begun itself, sooner than it would wait for one.
     static constexpr uint64_t SmallPair = ReadSize;
+    // Opens of a pair slower than this take a last look at it for the walk: each look the walk
+    // makes itself costs as much there (a network mount, a file system in user space), and it
+    // makes them one at a time. Faster, the walk looks itself: a look costs it a microsecond,
+    // less than waiting for the reader's. Set between the opens of cached files (a few
+    // microseconds here) and those of the 1 ms file system of bench/ (over two milliseconds).
+    static constexpr int64_t SlowOpensNanoseconds = 100'000;
     // Passes kept after the equal blocks: normally one or two; more only for files that keep
     // changing while they are read, which then count as different.
     static constexpr size_t MaxTail = 16;

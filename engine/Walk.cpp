@@ -85,8 +85,7 @@ public:
 
 private:
     void CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed, bool factsLater);
-    bool FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed,
-                      ReachedPair& reached);
+    bool FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed, ReachedPair& reached);
     void PassOver(ReachedPair& reached, const std::string& leftPath);
     NoPartner SeekPartner(PairLevel& level, const DirEntry& entry, DirEntry& partner,
                           FileStamp& partnerStamp, Lookup& lookup);
@@ -243,8 +242,7 @@ bool TreeWalk::FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed
 }
 
 // One left entry, paired with the right entry of its name: the walk's cases, in order.
-void TreeWalk::CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed,
-                            bool factsLater) {
+void TreeWalk::CompareEntry(PairLevel& level, DirEntry& entry, FileStamp& listed, bool factsLater) {
     left_ += entry.name;
     right_ += entry.name;
     // A regular left file: what the readers ahead have of the pair, before the right file is

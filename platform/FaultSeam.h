@@ -20,3 +20,5 @@ int ListingFaultOf(const Directory& dir, int yielded);
 int WriteFaultOf(const std::string& path, uint64_t& offset);
 // Runs what SetChangeBeforeLook set for the file at path, if anything.
 void ChangeBeforeLook(const std::string& path);
+// Waits as long as SetOpenDelay says, before an open of a file for reading.
+void DelayOpen();

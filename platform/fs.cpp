@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -126,6 +127,17 @@ void SetReadThrow(const std::string& path, const std::string& what) {
     readThrow.path = path;
     readThrow.what = what;
     readThrow.set.store(!path.empty());
+}
+
+std::atomic<int64_t> openDelayMicroseconds{0};
+
+void SetOpenDelay(std::chrono::microseconds delay) {
+    openDelayMicroseconds.store(delay.count());
+}
+
+void DelayOpen() {
+    if (const int64_t delay = openDelayMicroseconds.load(std::memory_order_relaxed); delay > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
 }
 
 void SetChangeBeforeLook(const std::string& path, std::function<void()> change) {

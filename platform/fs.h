@@ -6,6 +6,7 @@
 
 #include "core/Entry.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -341,6 +342,9 @@ void SetWriteFault(const std::string& path, uint64_t offset, int error);
 // failure of the program rather than of the device would (memory run out, a broken invariant),
 // on whichever thread reads. An empty path clears it.
 void SetReadThrow(const std::string& path, const std::string& what);
+// Makes every open of a file for reading (ReadOnlyFile::Open) wait that long first, as on a
+// file system where each request is a round trip; 0 clears it.
+void SetOpenDelay(std::chrono::microseconds delay);
 // Runs change, on the thread that looks, just before the first last look at the open file at
 // path (ReadOnlyFile::LookNow), as if another program changed the file between its open and that
 // look; then clears itself. An empty path clears it.

@@ -715,6 +715,7 @@ int OpenRegularAt(int dirFd, const std::string& name, FileStamp& stamp) {
 } // namespace
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
+    DelayOpen();
     if (native_->fd >= 0)
         ::close(native_->fd);
     native_->offset = 0;
@@ -726,6 +727,7 @@ bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
 }
 
 bool ReadOnlyFile::Open(const SharedDirectory& dir, const std::string& name) {
+    DelayOpen();
     if (native_->fd >= 0)
         ::close(native_->fd);
     native_->offset = 0;

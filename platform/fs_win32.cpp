@@ -545,6 +545,7 @@ bool ReadOnlyFile::LookNow(const std::string&, DirEntry&, FileStamp&) const {
 }
 
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
+    DelayOpen();
     if (!dir.IsOpen() || !native_->Open(dir.native_->Wide() + Utf16(name)))
         return false;
     path_ = dir.path() + name;
@@ -552,6 +553,7 @@ bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
 }
 
 bool ReadOnlyFile::Open(const SharedDirectory& dir, const std::string& name) {
+    DelayOpen();
     if (!native_->Open(dir.native_->wide + Utf16(name)))
         return false;
     path_ = dir.path() + name;

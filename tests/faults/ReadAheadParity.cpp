@@ -5,6 +5,7 @@
 #include "tests/faults/HostileTrees.h"
 #include "tests/support/SeededRandom.h"
 
+#include <chrono>
 #include <sstream>
 
 namespace {
@@ -187,8 +188,21 @@ Compared CompareEngines(RunCase& c, RunOptions options,
             beforeEach(c);
         const Seen byMany = RunWith(c, many);
         std::string difference = Difference(byOne, byMany);
+        // Once more with opens as slow as a network mount's, where the readers take a last look
+        // at each pair and the walk takes the pair's entries from it.
+        int64_t seenAhead = byMany.seenAhead;
+        if (ReadersLookLast()) {
+            if (beforeEach)
+                beforeEach(c);
+            SetOpenDelay(std::chrono::microseconds(100));
+            const Seen bySlowOpens = RunWith(c, many);
+            SetOpenDelay({});
+            if (const std::string slow = Difference(byOne, bySlowOpens); !slow.empty())
+                difference += "with slow opens:\n" + slow;
+            seenAhead = bySlowOpens.seenAhead;
+        }
         return std::to_string(byMany.readAhead) + " " + std::to_string(byOne.readAhead) + " " +
-               std::to_string(byMany.seenAhead) + "\n" + std::to_string(byOne.log.size()) + "\n" +
+               std::to_string(seenAhead) + "\n" + std::to_string(byOne.log.size()) + "\n" +
                difference;
     });
     Compared compared;

@@ -19,7 +19,7 @@ void BuildTree(RunCase& c, uint64_t seed);
 struct Compared {
     std::string skip, difference;
     int64_t readAhead = 0, readAheadByOne = 0;
-    int64_t seenAhead = 0; // of the pairs read ahead, those the walk did not look up
+    int64_t seenAhead = 0; // with slow opens, the pairs the walk did not look up itself
     std::string log;
 };
 Compared CompareEngines(RunCase& c, RunOptions options,

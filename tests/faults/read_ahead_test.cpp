@@ -33,8 +33,8 @@ TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
             EXPECT_EQ(compared.difference, "")
                 << "seed " << seed << (options.quick ? " quick" : " full");
             EXPECT_EQ(compared.readAheadByOne, 0);
-            // Most pairs come from the readers: their stamps show no change since they were read,
-            // and most of those the walk takes as the readers last saw them.
+            // Most pairs come from the readers: their stamps show no change since they were read;
+            // with slow opens, the walk takes most of them as the readers last saw them.
             EXPECT_GT(compared.readAhead, 50)
                 << "seed " << seed << " quick " << options.quick << " count " << options.countFirst;
             EXPECT_GT(compared.seenAhead, ReadersLookLast() ? compared.readAhead / 2 : -1)
@@ -117,7 +117,9 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             waited = true;
         };
+        SetOpenDelay(std::chrono::microseconds(100)); // slow enough for a last look
         const RunResult ahead = c.Run({.quick = cc.quick, .threads = 0});
+        SetOpenDelay({});
         c.window.onRecord = nullptr;
         const std::string aheadLog = c.Log();
         const int64_t seen = RunState.PairsSeenAhead;

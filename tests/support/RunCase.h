@@ -29,6 +29,7 @@ struct RunCase {
         SetListingFault("", 0, 0);
         SetWriteFault("", 0, 0);
         SetChangeBeforeLook("", {});
+        SetOpenDelay({});
     }
 
     RunResult Run(RunOptions options = {}) {
