@@ -382,7 +382,8 @@ std::shared_ptr<const SharedDirectory> Directory::Share() {
         return nullptr;
     auto native = std::make_unique<SharedDirectory::Native>();
     native->wide = native_->Wide();
-    return std::shared_ptr<const SharedDirectory>(new SharedDirectory(path(), Identity(), std::move(native)));
+    return std::shared_ptr<const SharedDirectory>(
+        new SharedDirectory(path(), Identity(), std::move(native)));
 }
 
 DirListing::DirListing(const std::string& dir) : Directory(dir, Use::Listing) {
