@@ -204,14 +204,6 @@ NoPartner TreeWalk::SeekPartner(PairLevel& level, const DirEntry& entry, DirEntr
     return WhyNoPartner(names, entry.name, taken);
 }
 
-// What the readers have of a file that turned out to be none for them: let go, and the planner
-// told of it as of any file the walk deals with unplanned.
-void DropReached(ReachedPair& reached) {
-    if (reached.ahead != nullptr)
-        reached.ahead->PassOver(std::move(reached));
-    reached = {};
-}
-
 // The readers ahead need not read the left file at leftPath: the walk does not compare it.
 void TreeWalk::PassOver(ReachedPair& reached, const std::string& leftPath) {
     if (reached.ahead != nullptr)
@@ -237,7 +229,7 @@ bool TreeWalk::FactsOfNamed(PairLevel& level, DirEntry& entry, FileStamp& listed
     if (entry.regular && FactsKnown(entry))
         reached = ahead_->ReachListed(std::move(reached), entry, listed, dirs);
     else
-        DropReached(reached); // no longer a regular file: the readers need not read it
+        PassOver(reached, left_); // no longer a regular file: the readers need not read it
     return true;
 }
 
