@@ -46,14 +46,8 @@ trap cleanup EXIT
 
 # The virtual screen, before Wine starts anything here: the programs of a Wine session share the
 # display of its first one.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-read -r -t 20 -u "$fd" display || fail "Xvfb did not start"
-export DISPLAY=":$display"
-# A Wine session still running without a display (the tests before) would keep every program
-# started in it off this screen: it is ended, and the next program starts one on this display.
-wineserver -k 2>/dev/null || true
+source "$ROOT/scripts/wine-screen.sh"
+StartWineScreen
 
 VERSION="$(sed -n 's/^project(talvo VERSION \([0-9.]*\) .*/\1/p' "$ROOT/CMakeLists.txt")"
 COPYRIGHT="$(grep -m1 '^Copyright ' "$ROOT/LICENSE")"

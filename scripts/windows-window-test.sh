@@ -51,14 +51,8 @@ cleanup() {
 trap cleanup EXIT
 
 # ---- the virtual screen ----
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-read -r -t 20 -u "$fd" display || fail "Xvfb did not start"
-export DISPLAY=":$display"
-# A Wine session still running without a display (the tests before) would keep every program
-# started in it off this screen: it is ended, and the next program starts one on this display.
-wineserver -k 2>/dev/null || true
+source "$ROOT/scripts/wine-screen.sh"
+StartWineScreen
 
 # ---- the trees: every kind of line, names legal on Windows, none differing only in case ----
 L="$WORK/L" R="$WORK/R"
