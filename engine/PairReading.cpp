@@ -123,17 +123,27 @@ void ReaderPool::CloseBoth(PairJob& job, Closes closes) {
     }
 }
 
+// Tells the policy how long a pair kept its reader, since began.
+void ReaderPool::TimeTaken(int64_t began) {
+    policy_.PairTook(Now() - began);
+}
+
 void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
+    const int64_t began = Now();
     if (!Open(*job) || settings_.quick || job->cancelled) {
         LookLast(*job);
         // A pair that did not open is the walk's again: how its closes went does not matter.
         CloseBoth(*job, job->readable ? Closes::Kept : Closes::Quiet);
+        TimeTaken(began);
         job->SayFinished();
         return;
     }
     // The walk may begin on the pair at once: it waits for each pass, not the whole file.
     job->opened.store(true, std::memory_order_release);
     job->Said();
+    // Of a pair longer than one read, its opens: its reads take as long as its size says.
+    if (job->leftStamp.size > ReadPolicy::SmallPair)
+        TimeTaken(began);
     if (job->leftStamp.size > ReadPolicy::LargeFile) {
         // The pair waits, open, for its turn to read the device.
         std::lock_guard lock(mutex_);
@@ -142,6 +152,8 @@ void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
         return;
     }
     Stream(job, buffers, Streaming::Small);
+    if (job->leftStamp.size <= ReadPolicy::SmallPair)
+        TimeTaken(began);
 }
 
 void ReaderPool::StartLarge(const std::shared_ptr<PairJob>& job) {

@@ -14,9 +14,15 @@ constexpr double Faster = 1.15;
 // Once settled, the probe tries again after this many stretches: the cache may have changed.
 constexpr int StretchesBetweenProbes = 16;
 // The readers' climb: where it starts and the fewest it goes down to, how long a stretch is, what
-// a byte weighs against a pair, what counts as faster.
+// a byte weighs against a pair, what counts as faster. From memory a few readers keep up with the
+// walk, and each one more only contends for the pool and the same directories (on 15 cores, 8
+// readers made a run over 50,000 small cached files half again as long as 3 did); from a device,
+// reads in flight are what counts.
 constexpr int StartReaders = 8;
 constexpr int FewestReaders = 4;
+constexpr int ReadersFromMemory = 3;
+// Pairs slow one after another that show a device.
+constexpr int SlowPairsInARow = 8;
 constexpr int StretchPairs = 512;
 constexpr int64_t ReadersStretchNanoseconds = 20'000'000;
 constexpr double BytesLikeAPair = 65536;
@@ -102,8 +108,40 @@ ReadPolicy::ReadPolicy(int threads, int cores, CpuClock cpu) : cpu_(std::move(cp
     adapts_ = threads <= 0;
     // On few cores, readers compete with the walk for them: the climb starts with fewer, and
     // goes up where the walk waits for reads from the device.
+    fewest_ = std::min({readers_, ReadersFromMemory, cores_});
+    deviceStart_ = std::min({readers_, StartReaders, std::max(2, cores_)});
+    allowed_ = adapts_ ? std::min(deviceStart_, ReadersFromMemory) : readers_;
+}
+
+// Pairs in a row, not one: a pair read from memory may take as long now and then, when its
+// reader is kept from its core.
+void ReadPolicy::PairTook(int64_t nanoseconds) {
+    if (nanoseconds <= SlowPairNanoseconds) {
+        // Read before written: readers that all find their pairs fast share the line unchanged.
+        if (slowInARow_.load(std::memory_order_relaxed) != 0)
+            slowInARow_.store(0, std::memory_order_relaxed);
+        return;
+    }
+    if (slowInARow_.fetch_add(1, std::memory_order_relaxed) + 1 >= SlowPairsInARow)
+        pairsSlow_.store(true, std::memory_order_relaxed);
+}
+
+// Slow pairs, for the first time: the climb starts again where a device needs it to, and goes no
+// lower than a device needs.
+bool ReadPolicy::StartFromDevice(int64_t now) {
+    fromDevice_ = true;
     fewest_ = std::min({readers_, FewestReaders, cores_});
-    allowed_ = adapts_ ? std::min({readers_, StartReaders, std::max(2, cores_)}) : readers_;
+    const int before = allowed_.load();
+    allowed_.store(std::max(before, deviceStart_));
+    steppedUp_ = false;
+    ceilingStretches_ = 0;
+    aheadStretches_ = 0;
+    units_ = 0;
+    pairs_ = 0;
+    behind_ = 0;
+    stretchStart_ = now;
+    stretchCpu_ = cpu_();
+    return allowed_.load() > before;
 }
 
 namespace {
@@ -130,6 +168,8 @@ int NextRung(int now, int direction, int most) {
 bool ReadPolicy::PairDealtWith(uint64_t bytes, WalkWaited waited, int64_t now) {
     if (!adapts_)
         return false;
+    if (!fromDevice_ && pairsSlow_.load(std::memory_order_relaxed))
+        return StartFromDevice(now);
     units_ += 1 + static_cast<double>(bytes) / BytesLikeAPair;
     ++pairs_;
     behind_ += waited == WalkWaited::Yes ? 1 : 0;

@@ -77,6 +77,10 @@ public:
     // less than waiting for the reader's. Set between the opens of cached files (a few
     // microseconds here) and those of the 1 ms file system of bench/ (over two milliseconds).
     static constexpr int64_t SlowOpensNanoseconds = 100'000;
+    // A reader that takes longer than this over one pair (its opens, and a small pair's reads)
+    // waited for a device: more readers are worth having. Two 64 KiB reads from memory take a
+    // few tens of microseconds here; from the disk, each takes about as long as this.
+    static constexpr int64_t SlowPairNanoseconds = 200'000;
     // Passes kept after the equal blocks: normally one or two; more only for files that keep
     // changing while they are read, which then count as different.
     static constexpr size_t MaxTail = 16;
@@ -106,6 +110,11 @@ public:
     // now on. Walk thread only.
     bool PairDealtWith(uint64_t bytes, WalkWaited waited, int64_t now);
 
+    // A reader took this long over one pair (its opens, and a small pair's reads). Several in a
+    // row slower than SlowPairNanoseconds say that the files come from a device (or a network,
+    // or a file system in user space), not from memory. Any thread.
+    void PairTook(int64_t nanoseconds);
+
     // The probe of a large pair that starts now; inMemory says whether its first chunk is held
     // in memory on both sides (then several readers are worth trying at once).
     StreamProbe StartStream(bool inMemory);
@@ -115,11 +124,17 @@ public:
 private:
     // The readers allowed after a stretch at rate, from before.
     int NextAllowed(int before, double rate, bool readersBehind);
+    bool StartFromDevice(int64_t now);
 
     CpuClock cpu_;
     int cores_;
     int readers_;
-    int fewest_; // readers the climb does not go below
+    int fewest_;      // readers the climb does not go below
+    int deviceStart_; // readers allowed at once when slow pairs are first met
+    // Set by the readers; the walk starts the climb from a device at its next pair.
+    std::atomic<int> slowInARow_{0};
+    std::atomic<bool> pairsSlow_{false};
+    bool fromDevice_ = false;
     std::mutex mutex_;
     int lastLevel_ = -1; // what the last large pair ended on; -1 before the first
 

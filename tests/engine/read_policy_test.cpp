@@ -77,12 +77,17 @@ struct WalkStretch {
     double coresBusy;
 };
 
+enum class Pairs { FromMemory, FromADevice };
+
 struct ClimbRow {
     const char* name;
     int cores;
     std::vector<WalkStretch> stretches;
     std::vector<int> allowed; // readers allowed after each stretch
+    Pairs pairs = Pairs::FromADevice;
 };
+
+constexpr int64_t SlowPair = ReadPolicy::SlowPairNanoseconds + 1;
 
 constexpr WalkStretch Behind{512, 20, 64, 2};  // waited for more than 1 pair in 16, cores left
 constexpr WalkStretch Ahead{512, 20, 0, 2};    // never waited
@@ -107,6 +112,14 @@ const ClimbRow climbRows[] = {
     {"AStretchIs512Pairs", 8, {{300, 20, 64, 2}, {300, 20, 64, 2}}, {8, 12}},
     // On two cores the climb starts at 2.
     {"FromTwoOnTwoCores", 2, {{512, 20, 64, 1}, {570, 20, 64, 1}}, {3, 4}},
+    // From memory it starts at 3, climbs the same way, and goes no lower.
+    {"FromThreeInMemory", 8, {Behind, Faster}, {4, 6}, Pairs::FromMemory},
+    {"InMemoryNeverBelowThree",
+     8,
+     std::vector<WalkStretch>(8, Ahead),
+     {3, 3, 3, 3, 3, 3, 3, 3},
+     Pairs::FromMemory},
+    {"InMemoryFromTwoOnTwoCores", 2, {{512, 20, 64, 1}}, {3}, Pairs::FromMemory},
 };
 
 class ClimbRows : public testing::TestWithParam<ClimbRow> {};
@@ -115,9 +128,14 @@ TEST_P(ClimbRows, ReadersAllowedAfterEachStretch) {
     const ClimbRow& row = GetParam();
     int64_t cpu = 0;
     ReadPolicy policy(0, row.cores, [&cpu] { return cpu; });
+    if (row.pairs == Pairs::FromADevice)
+        for (int pair = 0; pair < 8; ++pair)
+            policy.PairTook(SlowPair);
     double now = 1000;
     // The first pair begins the first stretch.
-    EXPECT_FALSE(policy.PairDealtWith(0, WalkWaited::No, static_cast<int64_t>(now * Ms)));
+    const int first = policy.ReadersAllowed();
+    const bool more = policy.PairDealtWith(0, WalkWaited::No, static_cast<int64_t>(now * Ms));
+    EXPECT_EQ(more, policy.ReadersAllowed() > first);
     std::vector<int> allowed;
     for (const WalkStretch& stretch : row.stretches) {
         const int before = policy.ReadersAllowed();
@@ -138,6 +156,36 @@ TEST_P(ClimbRows, ReadersAllowedAfterEachStretch) {
 
 INSTANTIATE_TEST_SUITE_P(ReadPolicy, ClimbRows, testing::ValuesIn(climbRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Eight pairs slow one after another take the readers allowed from 3 to 8 at the walk's next
+// pair, however far the climb from memory has got; one fast pair among them starts the count
+// again. A number of readers asked for stays as it is.
+TEST(ReadPolicy, EightSlowPairsInARowStartTheClimbFromADevice) {
+    ReadPolicy policy(0, 8, [] { return int64_t(0); });
+    int64_t now = 1000 * Ms;
+    EXPECT_EQ(policy.ReadersAllowed(), 3);
+    for (int pair = 0; pair < 7; ++pair)
+        policy.PairTook(SlowPair);
+    policy.PairTook(ReadPolicy::SlowPairNanoseconds);
+    for (int pair = 0; pair < 7; ++pair)
+        policy.PairTook(SlowPair);
+    EXPECT_FALSE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
+    EXPECT_EQ(policy.ReadersAllowed(), 3);
+    policy.PairTook(SlowPair);
+    EXPECT_TRUE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
+    EXPECT_EQ(policy.ReadersAllowed(), 8);
+    // Once: the climb goes on from there as from any device.
+    for (int pair = 0; pair < 8; ++pair)
+        policy.PairTook(SlowPair);
+    EXPECT_FALSE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
+    EXPECT_EQ(policy.ReadersAllowed(), 8);
+
+    ReadPolicy asked(5, 8, [] { return int64_t(0); });
+    for (int pair = 0; pair < 8; ++pair)
+        asked.PairTook(SlowPair);
+    EXPECT_FALSE(asked.PairDealtWith(0, WalkWaited::No, 1000 * Ms));
+    EXPECT_EQ(asked.ReadersAllowed(), 5);
+}
 
 // Asked for a number of readers, the policy keeps it.
 TEST(ReadPolicy, ReadersAskedForAreKept) {
