@@ -17,12 +17,28 @@ namespace {
 constexpr size_t MaxPlanned = ReadPolicy::MaxPlanned;
 constexpr size_t PlanAgainAt = ReadPolicy::PlanAgainAt;
 
+// Lists a right directory through once, and lets the names go: a network mount (sshfs) keeps
+// what its listing said of each entry, and then answers the lookups of the right names, the
+// readers' and the walk's, from that rather than with a round trip each.
+void ListThrough(DirListing&& listing) {
+    std::string name;
+    DirListing::Kind kind;
+    while (listing.NextName(name, kind)) {
+    }
+}
+
 // One directory pair the planner is in, and what the jobs of its files hold of it.
 struct PlanLevel {
     PlanLevel(const std::string& leftDir, const std::string& rightDir)
-        : left(leftDir), right(rightDir) {}
+        : left(leftDir), right(rightDir) {
+        if (left.IsOpen() && right.IsOpen())
+            ListThrough(DirListing(rightDir));
+    }
     PlanLevel(PlanLevel& above, const std::string& name)
-        : left(above.left, name), right(above.right, name) {}
+        : left(above.left, name), right(above.right, name) {
+        if (left.IsOpen() && right.IsOpen())
+            ListThrough(DirListing(above.right, name));
+    }
     DirListing left;
     Directory right;
     std::shared_ptr<const SharedDirectory> sharedLeft, sharedRight;
