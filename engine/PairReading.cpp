@@ -102,10 +102,18 @@ bool ReaderPool::LooksLast(const PairJob& job) const {
     return settings_.quick || job.leftStamp.size <= ReadPolicy::SmallPair;
 }
 
+// A pair only opened was looked at by its opens a moment before: that look is its last, and
+// another would cost a request to each file for nothing.
 void ReaderPool::LookLast(PairJob& job) {
-    job.looked = job.looksLast && !job.cancelled &&
-                 job.left.LookNow(job.name, job.leftLastEntry, job.leftLastStamp) &&
-                 job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
+    if (!job.looksLast || job.cancelled) {
+        job.looked = false;
+    } else if (settings_.quick) {
+        job.looked = job.left.LookedAtOpen(job.name, job.leftLastEntry, job.leftLastStamp) &&
+                     job.right.LookedAtOpen(job.name, job.rightLastEntry, job.rightLastStamp);
+    } else {
+        job.looked = job.left.LookNow(job.name, job.leftLastEntry, job.leftLastStamp) &&
+                     job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
+    }
 }
 
 void ReaderPool::CloseBoth(PairJob& job, Closes closes) {

@@ -18,7 +18,9 @@ int CloseFaultOf(const std::string& path);
 int ListingFaultOf(const Directory& dir, int yielded);
 // The error every append to the log file at path fails with, and the byte where; 0 if none.
 int WriteFaultOf(const std::string& path, uint64_t& offset);
-// Runs what SetChangeBeforeLook set for the file at path, if anything.
-void ChangeBeforeLook(const std::string& path);
+// Runs what SetChangeBeforeLook set for the file at path and that look, if anything; ChangeSet
+// says whether it may, so that a path is built only then.
+bool LookChangeSet();
+void ChangeBeforeLook(const std::string& path, LookAt look);
 // Waits as long as SetOpenDelay says, before an open of a file for reading.
 void DelayOpen();

@@ -81,6 +81,7 @@ struct LookChange {
     std::mutex mutex;
     std::string path;
     std::function<void()> change;
+    LookAt look = LookAt::Now;
 } lookChange;
 PathFault closeFault;
 PathFault listingFault; // its offset: the entries given before the listing fails
@@ -140,20 +141,25 @@ void DelayOpen() {
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
 }
 
-void SetChangeBeforeLook(const std::string& path, std::function<void()> change) {
+void SetChangeBeforeLook(const std::string& path, std::function<void()> change, LookAt look) {
     std::lock_guard lock(lookChange.mutex);
     lookChange.path = path;
     lookChange.change = std::move(change);
+    lookChange.look = look;
     lookChange.set.store(!path.empty());
 }
 
-void ChangeBeforeLook(const std::string& path) {
-    if (!lookChange.set.load(std::memory_order_relaxed))
+bool LookChangeSet() {
+    return lookChange.set.load(std::memory_order_relaxed);
+}
+
+void ChangeBeforeLook(const std::string& path, LookAt look) {
+    if (!LookChangeSet())
         return;
     std::function<void()> change;
     {
         std::lock_guard lock(lookChange.mutex);
-        if (!lookChange.set.load() || !SamePath(path, lookChange.path))
+        if (!lookChange.set.load() || lookChange.look != look || !SamePath(path, lookChange.path))
             return;
         change = std::move(lookChange.change);
         lookChange.set.store(false);

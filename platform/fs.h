@@ -236,6 +236,9 @@ public:
     // directory would give while the name stands for this file. False where the open file alone
     // cannot say that (Windows: a lookup gives a link's own attributes, the file its target's).
     bool LookNow(const std::string& name, DirEntry& entry, FileStamp& stamp) const;
+    // The same of the look the open took, as it was then: no request to the system. False where
+    // LookNow is.
+    bool LookedAtOpen(const std::string& name, DirEntry& entry, FileStamp& stamp) const;
     // The full path it was opened under.
     const std::string& path() const { return path_; }
 
@@ -345,7 +348,10 @@ void SetReadThrow(const std::string& path, const std::string& what);
 // Makes every open of a file for reading (ReadOnlyFile::Open) wait that long first, as on a
 // file system where each request is a round trip; 0 clears it.
 void SetOpenDelay(std::chrono::microseconds delay);
-// Runs change, on the thread that looks, just before the first last look at the open file at
-// path (ReadOnlyFile::LookNow), as if another program changed the file between its open and that
-// look; then clears itself. An empty path clears it.
-void SetChangeBeforeLook(const std::string& path, std::function<void()> change);
+// Runs change, on the thread that looks, just before the first look of that kind at the open
+// file at path (ReadOnlyFile::LookNow; or the open's own, which ReadOnlyFile::LookedAtOpen gives
+// later), as if another program changed the file just before that look; then clears itself. An
+// empty path clears it.
+enum class LookAt { Now, Open };
+void SetChangeBeforeLook(const std::string& path, std::function<void()> change,
+                         LookAt look = LookAt::Now);

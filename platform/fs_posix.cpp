@@ -602,6 +602,7 @@ struct ReadOnlyFile::Native {
     int fd = -1;
     uint64_t offset = 0; // where Read goes on
     FileStamp stamp;
+    struct stat atOpen {}; // the look the open took
 };
 
 namespace {
@@ -684,7 +685,7 @@ const FileStamp& ReadOnlyFile::Stamp() const {
 // A lookup follows links to what they lead to, as the open did: the open file's own facts are
 // what the lookup would give.
 bool ReadOnlyFile::LookNow(const std::string& name, DirEntry& entry, FileStamp& stamp) const {
-    ChangeBeforeLook(path_);
+    ChangeBeforeLook(path_, LookAt::Now);
     struct stat st {};
     if (native_->fd < 0 || fstat(native_->fd, &st) != 0)
         return false;
@@ -694,17 +695,30 @@ bool ReadOnlyFile::LookNow(const std::string& name, DirEntry& entry, FileStamp& 
     return true;
 }
 
+bool ReadOnlyFile::LookedAtOpen(const std::string& name, DirEntry& entry, FileStamp& stamp) const {
+    if (native_->fd < 0)
+        return false;
+    entry.name = name;
+    FillEntry(entry, native_->atOpen);
+    stamp = native_->stamp;
+    return true;
+}
+
 // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
 constexpr int ReadOnlyFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 namespace {
 
-// Opens name in the directory dirFd (-1: gone) as a regular file: the descriptor, or -1.
-int OpenRegularAt(int dirFd, const std::string& name, FileStamp& stamp) {
+// Opens name in the directory dirFd (-1: gone), whose path dirPath() gives, as a regular file:
+// the descriptor, or -1; st and stamp are what its look found.
+template <class DirPath>
+int OpenRegularAt(int dirFd, DirPath dirPath, const std::string& name, struct stat& st,
+                  FileStamp& stamp) {
     const int fd = dirFd < 0 ? -1 : openat(dirFd, name.c_str(), ReadOnlyFlags);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    if (LookChangeSet())
+        ChangeBeforeLook(dirPath() + name, LookAt::Open);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
@@ -720,7 +734,9 @@ bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
     if (native_->fd >= 0)
         ::close(native_->fd);
     native_->offset = 0;
-    native_->fd = OpenRegularAt(dir.native_->ReopenIfParked(), name, native_->stamp);
+    native_->fd = OpenRegularAt(
+        dir.native_->ReopenIfParked(), [&] { return dir.path(); }, name, native_->atOpen,
+        native_->stamp);
     if (native_->fd < 0)
         return false;
     path_ = dir.path() + name;
@@ -732,7 +748,8 @@ bool ReadOnlyFile::Open(const SharedDirectory& dir, const std::string& name) {
     if (native_->fd >= 0)
         ::close(native_->fd);
     native_->offset = 0;
-    native_->fd = OpenRegularAt(dir.native_->fd, name, native_->stamp);
+    native_->fd = OpenRegularAt(
+        dir.native_->fd, [&] { return dir.path(); }, name, native_->atOpen, native_->stamp);
     if (native_->fd < 0)
         return false;
     path_ = dir.path() + name;

@@ -545,6 +545,10 @@ bool ReadOnlyFile::LookNow(const std::string&, DirEntry&, FileStamp&) const {
     return false;
 }
 
+bool ReadOnlyFile::LookedAtOpen(const std::string&, DirEntry&, FileStamp&) const {
+    return false;
+}
+
 bool ReadOnlyFile::Open(Directory& dir, const std::string& name) {
     DelayOpen();
     if (!dir.IsOpen() || !native_->Open(dir.native_->Wide() + Utf16(name)))

@@ -95,18 +95,23 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
         c.left.file("g", same), c.right.file("g", same);
         TempTree& side = cc.right ? c.right : c.left;
         std::atomic<bool> changed{false};
-        SetChangeBeforeLook(side.path("f"), [&] {
-            changed = true;
-            if (cc.change == Change::Rewritten) {
-                side.file("f", std::string(100, 'b'));
-            } else if (cc.change == Change::Touched) {
-                side.setTime("f", TempTree::DefaultTime + 10);
-            } else {
-                side.file("new", std::string(100, 'b'), TempTree::DefaultTime - 10);
-                std::filesystem::rename(FileSystemPath(side.path("new")),
-                                        FileSystemPath(side.path("f")));
-            }
-        });
+        // A pair only opened is last looked at by its opens.
+        const LookAt look = cc.quick ? LookAt::Open : LookAt::Now;
+        SetChangeBeforeLook(
+            side.path("f"),
+            [&] {
+                changed = true;
+                if (cc.change == Change::Rewritten) {
+                    side.file("f", std::string(100, 'b'));
+                } else if (cc.change == Change::Touched) {
+                    side.setTime("f", TempTree::DefaultTime + 10);
+                } else {
+                    side.file("new", std::string(100, 'b'), TempTree::DefaultTime - 10);
+                    std::filesystem::rename(FileSystemPath(side.path("new")),
+                                            FileSystemPath(side.path("f")));
+                }
+            },
+            look);
         // The walk waits as it shows its first directories until the reader has changed f and
         // looked at it: the walk then finds a pair its reader is done with, and has only that
         // last look.
