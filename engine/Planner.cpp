@@ -17,28 +17,12 @@ namespace {
 constexpr size_t MaxPlanned = ReadPolicy::MaxPlanned;
 constexpr size_t PlanAgainAt = ReadPolicy::PlanAgainAt;
 
-// Lists a right directory through once, and lets the names go: a network mount (sshfs) keeps
-// what its listing said of each entry, and then answers the lookups of the right names, the
-// readers' and the walk's, from that rather than with a round trip each.
-void ListThrough(DirListing&& listing) {
-    std::string name;
-    DirListing::Kind kind;
-    while (listing.NextName(name, kind)) {
-    }
-}
-
 // One directory pair the planner is in, and what the jobs of its files hold of it.
 struct PlanLevel {
     PlanLevel(const std::string& leftDir, const std::string& rightDir)
-        : left(leftDir), right(rightDir) {
-        if (left.IsOpen() && right.IsOpen())
-            ListThrough(DirListing(rightDir));
-    }
+        : left(leftDir), right(rightDir) {}
     PlanLevel(PlanLevel& above, const std::string& name)
-        : left(above.left, name), right(above.right, name) {
-        if (left.IsOpen() && right.IsOpen())
-            ListThrough(DirListing(above.right, name));
-    }
+        : left(above.left, name), right(above.right, name) {}
     DirListing left;
     Directory right;
     std::shared_ptr<const SharedDirectory> sharedLeft, sharedRight;
@@ -119,7 +103,9 @@ void Planner::Ended() {
 // not compare costs a little reading, never a result. Level by level, as the walk goes.
 void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
     WalkLevels<PlanLevel> levels;
-    levels.Enter(WithSeparator(leftDir), WithSeparator(rightDir));
+    const PlanLevel& top = levels.Enter(WithSeparator(leftDir), WithSeparator(rightDir));
+    if (top.left.IsOpen() && top.right.IsOpen())
+        ListThrough(DirListing(WithSeparator(rightDir)));
     std::string name;
     DirListing::Kind listed;
     while (!levels.Empty() && !Stopped()) {
@@ -136,6 +122,8 @@ void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
             const PlanLevel& sub = levels.Enter(level, name);
             if (!sub.left.IsOpen() || !sub.right.IsOpen())
                 levels.Leave();
+            else
+                ListThrough(DirListing(level.right, name));
         } else if (kind == DirListing::Kind::File) {
             if (!level.sharedLeft)
                 level.sharedLeft = shared_.Share(level.left);
@@ -145,6 +133,16 @@ void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
                 !Add(level.sharedLeft, level.sharedRight, name))
                 levels.Leave(); // on with the next entry of the directory above
         }
+    }
+}
+
+// Lists a right directory through as the planner enters it, and lets the names go: a network
+// mount (sshfs) keeps what its listing said of each entry, and then answers the lookups of the
+// right names, the readers' and the walk's, from that rather than with a round trip each.
+void Planner::ListThrough(DirListing&& listing) {
+    std::string name;
+    DirListing::Kind kind;
+    while (!Stopped() && listing.NextName(name, kind)) {
     }
 }
 

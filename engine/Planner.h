@@ -48,6 +48,7 @@ private:
     void Plan(const std::string& leftDir, const std::string& rightDir);
     bool Add(const std::shared_ptr<const SharedDirectory>& left,
              const std::shared_ptr<const SharedDirectory>& right, const std::string& name);
+    void ListThrough(DirListing&& listing);
     bool WindowOpen(std::unique_lock<std::mutex>& lock);
     bool Stopped() const;
     void Ended();
