@@ -131,9 +131,11 @@ void ReaderPool::CloseBoth(PairJob& job, Closes closes) {
     }
 }
 
-// Tells the policy how long a pair kept its reader, since began.
-void ReaderPool::TimeTaken(int64_t began) {
-    policy_.PairTook(Now() - began);
+// Tells the policy how long a pair kept its reader since began, for each read of each file it
+// made: a pair of a few reads from memory takes a few of them no longer than one from a device.
+void ReaderPool::TimeTaken(int64_t began, uint64_t bytesRead) {
+    const uint64_t reads = std::max<uint64_t>(1, (bytesRead + ReadSize - 1) / ReadSize);
+    policy_.PairTook((Now() - began) / static_cast<int64_t>(reads));
 }
 
 void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
@@ -142,17 +144,15 @@ void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
         LookLast(*job);
         // A pair that did not open is the walk's again: how its closes went does not matter.
         CloseBoth(*job, job->readable ? Closes::Kept : Closes::Quiet);
-        TimeTaken(began);
+        TimeTaken(began, 0);
         job->SayFinished();
         return;
     }
     // The walk may begin on the pair at once: it waits for each pass, not the whole file.
     job->opened.store(true, std::memory_order_release);
     job->Said();
-    // Of a pair longer than one read, its opens: its reads take as long as its size says.
-    if (job->leftStamp.size > ReadPolicy::SmallPair)
-        TimeTaken(began);
     if (job->leftStamp.size > ReadPolicy::LargeFile) {
+        TimeTaken(began, 0); // its opens: its streams are measured on their own
         // The pair waits, open, for its turn to read the device.
         std::lock_guard lock(mutex_);
         parked_.push_back(job);
@@ -160,8 +160,7 @@ void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
         return;
     }
     Stream(job, buffers, Streaming::Small);
-    if (job->leftStamp.size <= ReadPolicy::SmallPair)
-        TimeTaken(began);
+    TimeTaken(began, job->leftStamp.size);
 }
 
 void ReaderPool::StartLarge(const std::shared_ptr<PairJob>& job) {

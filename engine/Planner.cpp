@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t MaxPlanned = ReadPolicy::MaxPlanned;
 constexpr size_t PlanAgainAt = ReadPolicy::PlanAgainAt;
+// A right folder's names listed through at most: the walk may wait for the planner meanwhile, and
+// a right folder far larger than its left one would keep it waiting for names it never asks for.
+constexpr int MostNamesListedThrough = 10'000;
 
 // One directory pair the planner is in, and what the jobs of its files hold of it.
 struct PlanLevel {
@@ -142,8 +145,9 @@ void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
 void Planner::ListThrough(DirListing&& listing) {
     std::string name;
     DirListing::Kind kind;
-    while (!Stopped() && listing.NextName(name, kind)) {
-    }
+    for (int names = 0; names < MostNamesListedThrough && !Stopped(); ++names)
+        if (!listing.NextName(name, kind))
+            return;
 }
 
 // Waits for room in the window; false when the planner is to plan no more here.

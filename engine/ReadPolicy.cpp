@@ -116,6 +116,8 @@ ReadPolicy::ReadPolicy(int threads, int cores, CpuClock cpu) : cpu_(std::move(cp
 // Pairs in a row, not one: a pair read from memory may take as long now and then, when its
 // reader is kept from its core.
 void ReadPolicy::PairTook(int64_t nanoseconds) {
+    if (pairsSlow_.load(std::memory_order_relaxed))
+        return;
     if (nanoseconds <= SlowPairNanoseconds) {
         // Read before written: readers that all find their pairs fast share the line unchanged.
         if (slowInARow_.load(std::memory_order_relaxed) != 0)
@@ -124,6 +126,10 @@ void ReadPolicy::PairTook(int64_t nanoseconds) {
     }
     if (slowInARow_.fetch_add(1, std::memory_order_relaxed) + 1 >= SlowPairsInARow)
         pairsSlow_.store(true, std::memory_order_relaxed);
+}
+
+void ReadPolicy::ReadsFromTheDevice() {
+    pairsSlow_.store(true, std::memory_order_relaxed);
 }
 
 // Slow pairs, for the first time: the climb starts again where a device needs it to, and goes no

@@ -77,7 +77,7 @@ public:
     // less than waiting for the reader's. Set between the opens of cached files (a few
     // microseconds here) and those of the 1 ms file system of bench/ (over two milliseconds).
     static constexpr int64_t SlowOpensNanoseconds = 100'000;
-    // A reader that takes longer than this over one pair (its opens, and a small pair's reads)
+    // A reader that takes longer than this over one pair, for each read of each file it made,
     // waited for a device: more readers are worth having. Two 64 KiB reads from memory take a
     // few tens of microseconds here; from the disk, each takes about as long as this.
     static constexpr int64_t SlowPairNanoseconds = 200'000;
@@ -110,10 +110,14 @@ public:
     // now on. Walk thread only.
     bool PairDealtWith(uint64_t bytes, WalkWaited waited, int64_t now);
 
-    // A reader took this long over one pair (its opens, and a small pair's reads). Several in a
-    // row slower than SlowPairNanoseconds say that the files come from a device (or a network,
-    // or a file system in user space), not from memory. Any thread.
+    // A reader took this long over one pair, from its opens to its closes, for each read of each
+    // file (a large pair: its opens alone). Several in a row slower than SlowPairNanoseconds say
+    // that the files come from a device (or a network, or a file system in user space), not
+    // from memory. Any thread.
     void PairTook(int64_t nanoseconds);
+    // Every pair is read from the device (its cached pages dropped first): the climb starts
+    // from a device at the walk's first pair.
+    void ReadsFromTheDevice();
 
     // The probe of a large pair that starts now; inMemory says whether its first chunk is held
     // in memory on both sides (then several readers are worth trying at once).

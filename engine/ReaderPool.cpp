@@ -31,7 +31,10 @@ bool ChunkEqual(PairJob& job, uint64_t chunk, char* leftBuffer, char* rightBuffe
 } // namespace
 
 ReaderPool::ReaderPool(ReadPolicy& policy, const Settings& settings, HelperFailure& failure)
-    : policy_(policy), settings_(settings), failure_(failure) {}
+    : policy_(policy), settings_(settings), failure_(failure) {
+    if (settings_.fromDisk && !settings_.quick)
+        policy_.ReadsFromTheDevice();
+}
 
 ReaderPool::~ReaderPool() {
     Stop();

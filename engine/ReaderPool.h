@@ -81,7 +81,7 @@ private:
     // Reading one pair (PairReading.cpp).
     enum class Streaming { Small, Large, Cancelled }; // how a pair is read; Cancelled: not read
     void Read(const std::shared_ptr<PairJob>& job, Buffers& buffers);
-    void TimeTaken(int64_t began);
+    void TimeTaken(int64_t began, uint64_t bytesRead);
     bool Open(PairJob& job);
     void Stream(const std::shared_ptr<PairJob>& job, Buffers& buffers, Streaming streaming);
     bool ReadChunk(PairJob& job, Buffers& buffers, uint64_t& offset, bool& blockwise);

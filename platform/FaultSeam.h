@@ -7,6 +7,7 @@
 #include <string>
 
 class Directory;
+enum class LookAt;
 
 // The error every read of the file at path fails with, and the byte where; 0 if none. Throws
 // what SetReadThrow set for it, if anything.
@@ -18,8 +19,8 @@ int CloseFaultOf(const std::string& path);
 int ListingFaultOf(const Directory& dir, int yielded);
 // The error every append to the log file at path fails with, and the byte where; 0 if none.
 int WriteFaultOf(const std::string& path, uint64_t& offset);
-// Runs what SetChangeBeforeLook set for the file at path and that look, if anything; ChangeSet
-// says whether it may, so that a path is built only then.
+// Runs what SetChangeBeforeLook set for the file at path and that look, if anything;
+// LookChangeSet says whether it may, so that a path is built only then.
 bool LookChangeSet();
 void ChangeBeforeLook(const std::string& path, LookAt look);
 // Waits as long as SetOpenDelay says, before an open of a file for reading.

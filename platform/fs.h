@@ -348,10 +348,11 @@ void SetReadThrow(const std::string& path, const std::string& what);
 // Makes every open of a file for reading (ReadOnlyFile::Open) wait that long first, as on a
 // file system where each request is a round trip; 0 clears it.
 void SetOpenDelay(std::chrono::microseconds delay);
-// Runs change, on the thread that looks, just before the first look of that kind at the open
-// file at path (ReadOnlyFile::LookNow; or the open's own, which ReadOnlyFile::LookedAtOpen gives
-// later), as if another program changed the file just before that look; then clears itself. An
-// empty path clears it.
+// Which look at an open file the change below comes before: ReadOnlyFile::LookNow, or the open's
+// own, which ReadOnlyFile::LookedAtOpen gives later.
 enum class LookAt { Now, Open };
+// Runs change, on the thread that looks, just before the first look of that kind at the open
+// file at path, as if another program changed the file just then; then clears itself. An empty
+// path clears it.
 void SetChangeBeforeLook(const std::string& path, std::function<void()> change,
                          LookAt look = LookAt::Now);

@@ -95,7 +95,7 @@ constexpr WalkStretch Faster{570, 20, 64, 2};  // 11 % faster than Behind
 constexpr WalkStretch NotMuch{538, 20, 64, 2}; // 5 % faster than Behind
 
 const ClimbRow climbRows[] = {
-    // It starts at 8 readers on 8 cores, and climbs 8, 12, 16.
+    // From a device it starts at 8 readers on 8 cores, and climbs 8, 12, 16.
     {"UpWhileTheWalkWaits", 8, {Behind}, {12}},
     {"UpKeptWhenTenPercentFaster", 8, {Behind, Faster}, {12, 16}},
     // Not faster: back down, and the rung found no faster is a ceiling for 16 stretches.
@@ -134,8 +134,9 @@ TEST_P(ClimbRows, ReadersAllowedAfterEachStretch) {
     double now = 1000;
     // The first pair begins the first stretch.
     const int first = policy.ReadersAllowed();
-    const bool more = policy.PairDealtWith(0, WalkWaited::No, static_cast<int64_t>(now * Ms));
-    EXPECT_EQ(more, policy.ReadersAllowed() > first);
+    const bool moreAtFirst =
+        policy.PairDealtWith(0, WalkWaited::No, static_cast<int64_t>(now * Ms));
+    EXPECT_EQ(moreAtFirst, policy.ReadersAllowed() > first);
     std::vector<int> allowed;
     for (const WalkStretch& stretch : row.stretches) {
         const int before = policy.ReadersAllowed();
@@ -158,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(ReadPolicy, ClimbRows, testing::ValuesIn(climbRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Eight pairs slow one after another take the readers allowed from 3 to 8 at the walk's next
-// pair, however far the climb from memory has got; one fast pair among them starts the count
-// again. A number of readers asked for stays as it is.
+// pair; one fast pair among them starts the count again. A number of readers asked for stays as
+// it is.
 TEST(ReadPolicy, EightSlowPairsInARowStartTheClimbFromADevice) {
     ReadPolicy policy(0, 8, [] { return int64_t(0); });
     int64_t now = 1000 * Ms;

@@ -65,12 +65,13 @@ TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
     }
 }
 
-// A file that changes between its reader's open and the reader's last look at it: the walk does
-// not take what the reader found, but looks at the pair and reads it itself, as it is then: the
-// lines and counters are those the walk alone gives for the changed tree. Each way a change
-// shows: bytes rewritten in place (only the change time says so), a name given to another file,
-// a time changed (quick). The walk may have looked at the left file before the change, which is
-// then as true as what it sees after it: only a left file's bytes are changed.
+// A file that changes after its reader began on it and before the reader's last look at it (a
+// quick run's: the look its open took, just after the open): the walk does not take what the
+// reader found, but looks at the pair and reads it itself, as it is then: the lines and counters
+// are those the walk alone gives for the changed tree. Each way a change shows: bytes rewritten
+// in place (only the change time says so), a name given to another file, a time changed (quick).
+// The walk may have looked at the left file before the change, which is then as true as what it
+// sees after it: only a left file's bytes are changed.
 TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk) {
     if (!ReadersLookLast())
         GTEST_SKIP() << "the readers take no last look here";
