@@ -73,9 +73,8 @@ bool Empty(ReadOnlyFile& file) {
 
 } // namespace
 
-bool ReaderPool::Open(PairJob& job) {
+bool ReaderPool::Open(PairJob& job, int64_t before) {
     job.since = StampClockNow();
-    const int64_t before = Now();
     const bool leftOpen = job.left.Open(*job.leftDir, job.name);
     const bool rightOpen = job.right.Open(*job.rightDir, job.name);
     const bool slowOpens = Now() - before > ReadPolicy::SlowOpensNanoseconds;
@@ -140,7 +139,7 @@ void ReaderPool::TimeTaken(int64_t began, uint64_t bytesRead) {
 
 void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
     const int64_t began = Now();
-    if (!Open(*job) || settings_.quick || job->cancelled) {
+    if (!Open(*job, began) || settings_.quick || job->cancelled) {
         LookLast(*job);
         // A pair that did not open is the walk's again: how its closes went does not matter.
         CloseBoth(*job, job->readable ? Closes::Kept : Closes::Quiet);

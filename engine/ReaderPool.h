@@ -82,7 +82,7 @@ private:
     enum class Streaming { Small, Large, Cancelled }; // how a pair is read; Cancelled: not read
     void Read(const std::shared_ptr<PairJob>& job, Buffers& buffers);
     void TimeTaken(int64_t began, uint64_t bytesRead);
-    bool Open(PairJob& job);
+    bool Open(PairJob& job, int64_t before); // before: the time the reader began on it
     void Stream(const std::shared_ptr<PairJob>& job, Buffers& buffers, Streaming streaming);
     bool ReadChunk(PairJob& job, Buffers& buffers, uint64_t& offset, bool& blockwise);
     void StartLarge(const std::shared_ptr<PairJob>& job);

@@ -180,13 +180,13 @@ INSTDIR="$USER_DIR/AppData/Local/Programs/TALVO"
 INSTDIR_WIN='C:\users\'"$(whoami)"'\AppData\Local\Programs\TALVO'
 MENU="$USER_DIR/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TALVO'
-# value KEY NAME: the registry value's data as reg shows it, "" when there is none.
 # reg ARGS...: Wine's reg, once more a second later where it fails: on a loaded machine a program
 # started under Wine now and then ends at once without a word, which read as a value that is not
 # there, or ended the script.
 reg() {
     "$WINE_RUN" reg "$@" || { sleep 1 && "$WINE_RUN" reg "$@"; }
 }
+# value KEY NAME: the registry value's data as reg shows it, "" when there is none.
 value() {
     { reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' |
         sed -n "s/^    $2    REG_[A-Z_]*    //p"

@@ -89,6 +89,12 @@ struct ClimbRow {
 
 constexpr int64_t SlowPair = ReadPolicy::SlowPairNanoseconds + 1;
 
+// Readers tell the policy of count slow pairs one after another.
+void SlowPairs(ReadPolicy& policy, int count) {
+    for (int pair = 0; pair < count; ++pair)
+        policy.PairTook(SlowPair);
+}
+
 constexpr WalkStretch Behind{512, 20, 64, 2};  // waited for more than 1 pair in 16, cores left
 constexpr WalkStretch Ahead{512, 20, 0, 2};    // never waited
 constexpr WalkStretch Faster{570, 20, 64, 2};  // 11 % faster than Behind
@@ -129,8 +135,7 @@ TEST_P(ClimbRows, ReadersAllowedAfterEachStretch) {
     int64_t cpu = 0;
     ReadPolicy policy(0, row.cores, [&cpu] { return cpu; });
     if (row.pairs == Pairs::FromADevice)
-        for (int pair = 0; pair < 8; ++pair)
-            policy.PairTook(SlowPair);
+        SlowPairs(policy, 8);
     double now = 1000;
     // The first pair begins the first stretch.
     const int first = policy.ReadersAllowed();
@@ -165,25 +170,21 @@ TEST(ReadPolicy, EightSlowPairsInARowStartTheClimbFromADevice) {
     ReadPolicy policy(0, 8, [] { return int64_t(0); });
     int64_t now = 1000 * Ms;
     EXPECT_EQ(policy.ReadersAllowed(), 3);
-    for (int pair = 0; pair < 7; ++pair)
-        policy.PairTook(SlowPair);
+    SlowPairs(policy, 7);
     policy.PairTook(ReadPolicy::SlowPairNanoseconds);
-    for (int pair = 0; pair < 7; ++pair)
-        policy.PairTook(SlowPair);
+    SlowPairs(policy, 7);
     EXPECT_FALSE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
     EXPECT_EQ(policy.ReadersAllowed(), 3);
-    policy.PairTook(SlowPair);
+    SlowPairs(policy, 1);
     EXPECT_TRUE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
     EXPECT_EQ(policy.ReadersAllowed(), 8);
     // Once: the climb goes on from there as from any device.
-    for (int pair = 0; pair < 8; ++pair)
-        policy.PairTook(SlowPair);
+    SlowPairs(policy, 8);
     EXPECT_FALSE(policy.PairDealtWith(0, WalkWaited::No, now += Ms));
     EXPECT_EQ(policy.ReadersAllowed(), 8);
 
     ReadPolicy asked(5, 8, [] { return int64_t(0); });
-    for (int pair = 0; pair < 8; ++pair)
-        asked.PairTook(SlowPair);
+    SlowPairs(asked, 8);
     EXPECT_FALSE(asked.PairDealtWith(0, WalkWaited::No, 1000 * Ms));
     EXPECT_EQ(asked.ReadersAllowed(), 5);
 }
