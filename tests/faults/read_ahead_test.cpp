@@ -15,11 +15,21 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr size_t Block = 16384;
+
+// With slow opens the walk takes more than least of the pairs as the readers last saw them;
+// where the readers take no last look (Windows), it takes none.
+void ExpectSeenAhead(const Compared& compared, int64_t least, const std::string& what) {
+    if (ReadersLookLast())
+        EXPECT_GT(compared.seenAhead, least) << what;
+    else
+        EXPECT_EQ(compared.seenAhead, 0) << what;
+}
 
 TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
     for (uint64_t seed : {20261201u, 20261202u}) {
@@ -37,8 +47,10 @@ TEST_F(ReadAheadOfTheWalk, GivesWhatOneThreadGives) {
             // with slow opens, the walk takes most of them as the readers last saw them.
             EXPECT_GT(compared.readAhead, 50)
                 << "seed " << seed << " quick " << options.quick << " count " << options.countFirst;
-            EXPECT_GT(compared.seenAhead, ReadersLookLast() ? compared.readAhead / 2 : -1)
-                << "seed " << seed << " quick " << options.quick << " count " << options.countFirst;
+            ExpectSeenAhead(compared, compared.readAhead / 2,
+                            "seed " + std::to_string(seed) + " quick " +
+                                std::to_string(options.quick) + " count " +
+                                std::to_string(options.countFirst));
         }
     }
 }
@@ -60,8 +72,7 @@ TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
             GTEST_SKIP() << compared.skip;
         EXPECT_EQ(compared.difference, "") << "rule set " << (&rules - ruleSets);
         EXPECT_GT(compared.readAhead, 50) << "rule set " << (&rules - ruleSets);
-        EXPECT_GT(compared.seenAhead, ReadersLookLast() ? 0 : -1)
-            << "rule set " << (&rules - ruleSets);
+        ExpectSeenAhead(compared, 0, "rule set " + std::to_string(&rules - ruleSets));
     }
 }
 
