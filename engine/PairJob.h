@@ -110,5 +110,9 @@ struct ReachedPair {
     // walk listed it (or the walk has not looked at it): the walk takes the entries from it
     // rather than looking them up.
     bool seen = false;
-    bool waited = false; // for the reader, before the walk had the left file's facts
+    bool waited = false;     // for the reader, before the walk had the left file's facts
+    bool readerDone = false; // the reader was done with the pair before the walk looked at it
+    // The walk's own look at the left file, taken once the reader was done with the pair: it
+    // confirms the pair as a later look would, for the reader has nothing left to do with it.
+    std::optional<FileStamp> leftLookedAfter = {};
 };

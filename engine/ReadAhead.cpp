@@ -105,14 +105,17 @@ bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed,
     return SeenUnchanged(job, dirs) && job.leftLastStamp == listed;
 }
 
-// The job, if neither file has changed since the reader took its stamps; else the walk reads the
-// pair itself, as it stands now, once the reader's last read is done, so that it cannot bring
-// back pages the walk drops before it reads the pair.
-std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job,
-                                                const FilePair& pair) {
+// The job, if neither file has changed since the reader took its stamps, as the walk's looks
+// show: the left file's look leftLooked where the walk took it once the reader was done, else one
+// now. Else the walk reads the pair itself, as it stands now, once the reader's last read is
+// done, so that it cannot bring back pages the walk drops before it reads the pair.
+std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair,
+                                                const std::optional<FileStamp>& leftLooked) {
     FileStamp leftNow;
+    if (leftLooked)
+        leftNow = *leftLooked;
     if (job->readable && pair.right.stamp != nullptr &&
-        pair.left.dir.StampOf(pair.left.entry.name, leftNow) &&
+        (leftLooked || pair.left.dir.StampOf(pair.left.entry.name, leftNow)) &&
         UnchangedSince(job->leftStamp, job->since, leftNow) &&
         UnchangedSince(job->rightStamp, job->since, *pair.right.stamp))
         return job;
@@ -140,15 +143,21 @@ ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string
     const uint64_t size = job->leftStamp.size;
     if (job->looksLast)
         Await(*job, [&] { return job->finished.load(std::memory_order_acquire); });
-    if (!SeenUnchanged(*job, dirs))
-        return {.ahead = this, .job = std::move(job), .waited = waits};
+    if (!SeenUnchanged(*job, dirs)) {
+        const bool done = job->finished.load(std::memory_order_acquire);
+        return {.ahead = this, .job = std::move(job), .waited = waits, .readerDone = done};
+    }
     DealtWith(size, waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No);
     return {.ahead = this, .job = std::move(job), .seen = true};
 }
 
 ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed,
                                    const Directories& dirs) {
-    return Confirm(std::move(named.job), left, listed, dirs, named.waited);
+    ReachedPair reached = Confirm(std::move(named.job), left, listed, dirs, named.waited);
+    // A listing that gives no stamp (Windows': its find data) leaves the look to Take.
+    if (named.readerDone && listed != FileStamp{})
+        reached.leftLookedAfter = listed;
+    return reached;
 }
 
 ReachedPair ReadAhead::Confirm(std::shared_ptr<PairJob> job, const DirEntry& left,
@@ -178,7 +187,7 @@ std::shared_ptr<PairJob> ReadAhead::Take(const FilePair& pair, ReachedPair reach
         Finish(*job);
         return nullptr;
     }
-    return reached.seen ? job : IfUnchanged(std::move(job), pair);
+    return reached.seen ? job : IfUnchanged(std::move(job), pair, reached.leftLookedAfter);
 }
 
 void ReadAhead::PassOver(ReachedPair reached) {

@@ -96,7 +96,8 @@ private:
     bool SeenUnchanged(const PairJob& job, const Directories& dirs) const;
     ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left, const FileStamp& listed,
                         const Directories& dirs, bool waitedBefore);
-    std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair);
+    std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair,
+                                         const std::optional<FileStamp>& leftLooked);
     void DealtWith(uint64_t bytes, WalkWaited waited);
     template <class Ready> void Await(PairJob& job, Ready ready);
     void Stop();
