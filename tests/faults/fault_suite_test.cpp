@@ -613,25 +613,6 @@ const FaultRow Rows[] = {
      .resultLog = Line("<>   ./f"),
      .counters = "FilesDone=1 BytesDone=100 DirsDone=1 FilesDifferent=1 BytesCompared=100",
      .asListed = EqualAsListed},
-    // Rewritten once the readers ahead are done with it (they run well ahead of the walk), but
-    // before the walk lists its folder: the walk's own look finds the change, and the walk reads
-    // the file again. Only the change time shows it here too.
-    {.name = "FileRewrittenAfterItsReaderBeforeItsListing",
-     .build =
-         [](RunCase& c) {
-             c.left.dir("d"), c.right.dir("d");
-             SameFile(c, "d/f", std::string(100, 'a'));
-         },
-     .fault =
-         [](RunCase& c) {
-             On(c, "name d", 1, [](RunCase& c) {
-                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                 WhenFree([&] { c.left.file("d/f", std::string(100, 'b')); });
-                 c.left.setTime("d/f", T);
-             });
-         },
-     .resultLog = Line("<>   ./d/f"),
-     .counters = "FilesDone=1 BytesDone=100 DirsDone=2 FilesDifferent=1 BytesCompared=100"},
     {.name = "FileReplacedAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =

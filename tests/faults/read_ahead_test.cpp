@@ -149,6 +149,38 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
     }
 }
 
+// A left file changed once its reader is done with it (the readers run well ahead of the walk),
+// before the walk lists its folder: the walk's own look at it finds the change, and the walk
+// reads the pair again, giving what one thread gives for the changed tree. Where the reader
+// took a last look at the pair (its opens were slow), that look, before the change, is what the
+// line is true of: the pair as it was.
+TEST_F(ReadAheadOfTheWalk, ALeftFileChangedAfterItsReaderIsReadAgainByTheWalk) {
+    RunCase c;
+    const std::string same(100, 'a');
+    c.left.dir("d"), c.right.dir("d");
+    c.left.file("d/f", same), c.right.file("d/f", same);
+    c.window.onRecord = [&c, done = false](const std::string& event) mutable {
+        if (done || event != "name d")
+            return;
+        done = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the readers finish d/f
+        c.left.file("d/f", std::string(100, 'b'), TempTree::DefaultTime + 10);
+    };
+    const RunResult ahead = c.Run({.threads = 0});
+    c.window.onRecord = nullptr;
+    const std::string aheadLog = c.Log();
+    if (RunState.PairsSeenAhead == 1) {
+        EXPECT_EQ(aheadLog, "");
+        EXPECT_EQ(ahead.counters,
+                  "FilesDone=1 BytesDone=100 DirsDone=2 FilesOK=1 BytesCompared=100");
+        return;
+    }
+    const RunResult alone = c.Run({.threads = 1});
+    EXPECT_NE(aheadLog, "");
+    EXPECT_EQ(aheadLog, c.Log());
+    EXPECT_EQ(ahead.counters, alone.counters);
+}
+
 // A failed read of a chosen block of a chosen file: the same failure, at the same block, with
 // the same lines and counters before it. A difference found in an earlier block hides it.
 TEST_F(ReadAheadOfTheWalk, AFailedReadAtAChosenBlockGivesWhatOneThreadGives) {
