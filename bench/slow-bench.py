@@ -2,7 +2,9 @@
 """Runs the slow-storage benchmark over the SLOW tree (slow-bench.sh calls it, and unmounts what
 is left mounted however it ends).
 
-Each file system is mounted over FOLDER/SLOW (left and same both through it) by slowfs.sh. In
+Each file system is mounted over FOLDER/SLOW (left and same both through it) by slowfs.sh;
+"delay-apart" mounts left and same each on a 1 ms file system of its own, as a copy on another
+drive or server is, so that each tree has a passthrough process of its own to answer it. In
 each round every tool runs twice in a row: cold (the mount made again, so that its own caches
 are empty, the page cache dropped, the tool started once over two empty local folders) and then
 warm (the same run again at once). On the 1 ms file system the passthrough counts the requests
@@ -26,7 +28,9 @@ from bench import Bench, check_identical, cores, drop_caches, run_measured
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SLOWFS = os.path.join(HERE, "slowfs.sh")
-KINDS = {"delay": "1 ms file system", "sshfs": "sshfs over loopback"}
+KINDS = {"delay": "1 ms file system", "delay-apart": "1 ms file systems, one for each tree",
+         "sshfs": "sshfs over loopback"}
+TREES = ("left", "same")
 CACHES = ("cold", "warm")
 OURS = ["talvo-bench full", "talvo-bench full, 1 thread", "talvo-bench quick",
         "talvo-bench quick, 1 thread"]
@@ -38,6 +42,10 @@ TARGETS = [("FULL, 1 ms file system, / diff -rq", "talvo-bench full", "delay", "
             "diff -rq", 0.05),
            ("QUICK, 1 ms file system, / rsync -rn", "talvo-bench quick", "delay", "warm",
             "rsync -rn", 0.30),
+           ("FULL, 1 ms file systems, one for each tree, / diff -rq", "talvo-bench full",
+            "delay-apart", "warm", "diff -rq", 0.05),
+           ("QUICK, 1 ms file systems, one for each tree, / rsync -rn", "talvo-bench quick",
+            "delay-apart", "warm", "rsync -rn", 0.30),
            ("QUICK, sshfs cold, / rsync -rn", "talvo-bench quick", "sshfs", "cold",
             "rsync -rn", 0.25)]
 
@@ -45,6 +53,32 @@ TARGETS = [("FULL, 1 ms file system, / diff -rq", "talvo-bench full", "delay", "
 def slowfs(*args):
     return subprocess.run([SLOWFS, *args], check=True, stdout=subprocess.PIPE,
                           text=True).stdout
+
+
+def counted(kind):
+    return kind.startswith("delay")
+
+
+def mount_points(kind, mnt):
+    """The mount points of one lane's file system: mnt itself, or one in it for each tree."""
+    return [os.path.join(mnt, tree) for tree in TREES] if kind == "delay-apart" else [mnt]
+
+
+def mount(kind, source, mnt):
+    if kind == "delay-apart":
+        for tree in TREES:
+            slowfs("mount", "delay", os.path.join(source, tree), os.path.join(mnt, tree))
+    else:
+        slowfs("mount", kind, source, mnt)
+
+
+def counts(kind, mnt):
+    """The requests since the last call, by operation, of all the lane's mounts together."""
+    total = {}
+    for point in mount_points(kind, mnt):
+        for op, n in json.loads(slowfs("counts", point)).items():
+            total[op] = total.get(op, 0) + n
+    return total
 
 
 def tools(bench, left, right):
@@ -73,16 +107,16 @@ def measure(bench, kind, mnt, files, runs):
     seconds, requests = {}, {}
     for round_ in range(runs):
         for name, argv in tools(bench, left, right):
-            slowfs("remount", mnt)
+            for point in mount_points(kind, mnt):
+                slowfs("remount", point)
             drop_caches()
             bench.start_once(argv, left, right)
             for cache in CACHES:
-                if kind == "delay":
-                    slowfs("counts", mnt)  # starts counting from nothing
+                if counted(kind):
+                    counts(kind, mnt)  # starts counting from nothing
                 seconds.setdefault((name, cache), []).append(timed(name, argv, files))
-                if kind == "delay":
-                    counts = json.loads(slowfs("counts", mnt))
-                    requests.setdefault((name, cache), []).append(counts)
+                if counted(kind):
+                    requests.setdefault((name, cache), []).append(counts(kind, mnt))
         print(f"  {mnt} round {round_ + 1} of {runs} done", file=sys.stderr)
     return seconds, requests
 
@@ -98,11 +132,12 @@ def measure_lanes(args, kind, source):
         bench.logs = os.path.join(bench.logs, f"{kind}-{i + 1}")  # each lane its own logs
         os.makedirs(bench.logs, exist_ok=True)
         mnt = os.path.join(args.mounts, f"{kind}-{i + 1}")
-        slowfs("mount", kind, source, mnt)
+        mount(kind, source, mnt)
         try:
             return measure(bench, kind, mnt, args.files, shares[i])
         finally:
-            slowfs("umount", mnt)
+            for point in mount_points(kind, mnt):
+                slowfs("umount", point)
 
     seconds, requests = {}, {}
     with ThreadPoolExecutor(lanes) as pool:
@@ -162,10 +197,10 @@ def print_times(kind, files, seconds, requests, runs):
         print("| " + " | ".join(cells) + " |")
 
 
-def print_requests(requests):
+def print_requests(kind, requests):
     """The warm runs' requests by operation (the median run's, by total)."""
     ops = sorted({op for runs in requests.values() for r in runs for op in r})
-    print("\n### Requests on the 1 ms file system by operation (warm, the run with the median "
+    print(f"\n### Requests on the {KINDS[kind]} by operation (warm, the run with the median "
           "total)\n")
     print("| tool | " + " | ".join(ops) + " | all |")
     print("|" + "---|" * (len(ops) + 2))
@@ -222,7 +257,7 @@ def main():
         results[kind] = seconds
         print_times(kind, args.files, seconds, requests, args.runs)
         if requests:
-            print_requests(requests)
+            print_requests(kind, requests)
         with open(os.path.join(bench.logs, f"slow-{kind}.json"), "w") as f:
             json.dump({"seconds": {f"{n} {c}": v for (n, c), v in seconds.items()},
                        "requests": {f"{n} {c}": v for (n, c), v in requests.items()}}, f)

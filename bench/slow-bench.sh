@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The slow-storage benchmark: 5,000 small files in 200 folders on a file system that answers
-# every request 1 ms late and on sshfs over loopback, full and quick, with the engine's own
-# readers and with --jobs 1, against diff -rq and rsync -rn, cold and warm. Prints the tables.
+# every request 1 ms late (delay: both trees on one; delay-apart: each tree on one of its own)
+# and on sshfs over loopback, full and quick, with the engine's own readers and with --jobs 1,
+# against diff -rq and rsync -rn, cold and warm. Prints the tables.
 #
-#   bench/slow-bench.sh [--runs N] [--lanes N] [--kinds delay,sshfs] [--build DIR] FOLDER
+#   bench/slow-bench.sh [--runs N] [--lanes N] [--kinds delay,delay-apart,sshfs] [--build DIR] FOLDER
 #
 # --lanes N runs N of the rounds at once, each on its own mount (see slow-bench.py).
 #
@@ -17,7 +18,7 @@ repo="$(dirname "$here")"
 build="$repo/build-bench"
 runs=3
 lanes=1
-kinds=delay,sshfs
+kinds=delay,delay-apart,sshfs
 folder=""
 while (($#)); do
     case "$1" in
@@ -30,7 +31,7 @@ while (($#)); do
     esac
 done
 if [[ -z "$folder" ]]; then
-    echo "usage: $0 [--runs N] [--lanes N] [--kinds delay,sshfs] [--build DIR] FOLDER" >&2
+    echo "usage: $0 [--runs N] [--lanes N] [--kinds delay,delay-apart,sshfs] [--build DIR] FOLDER" >&2
     exit 2
 fi
 if [[ "$(id -u)" != 0 ]]; then
@@ -48,7 +49,8 @@ cleanup() {
     local mnt
     # The benchmark and the tool it is timing, which would keep a mount busy until it ends.
     [[ -z "$child" ]] || kill -- "-$child" 2>/dev/null || true
-    for mnt in "$folder"/mnt/*; do
+    # A lane's mount, or (delay-apart) the lane's folder holding one mount for each tree.
+    for mnt in "$folder"/mnt/*/* "$folder"/mnt/*; do
         if [[ -d "$mnt" ]]; then
             "$here/slowfs.sh" umount "$mnt" || true
         fi
