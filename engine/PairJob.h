@@ -112,7 +112,7 @@ struct ReachedPair {
     bool seen = false;
     bool waited = false;     // for the reader, before the walk had the left file's facts
     bool readerDone = false; // the reader was done with the pair before the walk looked at it
-    // The walk's own look at the left file, taken once the reader was done with the pair: it
-    // confirms the pair as a later look would, for the reader has nothing left to do with it.
+    // The walk's own look at the left file, taken once the reader was done with the pair: all
+    // the reader's reads came before it, so the pair unchanged until then is true of that moment.
     std::optional<FileStamp> leftLookedAfter = {};
 };

@@ -63,6 +63,8 @@ public:
     // too; else the walk looks at the file, then hands the result to ReachListed.
     ReachedPair ReachNamed(const std::string& leftPath, const std::string& rightPath,
                            const Directories& dirs);
+    // listed must come from a look the walk took after ReachNamed returned: where the reader
+    // was done by then, that look confirms the pair (ReachedPair::leftLookedAfter).
     ReachedPair ReachListed(ReachedPair named, const DirEntry& left, const FileStamp& listed,
                             const Directories& dirs);
     // What the pool found for a reached pair, once it is known that neither file has changed

@@ -2,7 +2,9 @@
 
 #include "tests/support/Unprivileged.h"
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 RunResult SkippedRun(std::string reason) {
     RunResult r;
@@ -47,4 +49,17 @@ RunResult RunUnprivileged(RunCase& c, RunOptions options) {
         r.errors.push_back(errors);
     r.counters = counters;
     return r;
+}
+
+void WhenFree(const std::function<void()>& act) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            act();
+            return;
+        } catch (const std::exception&) {
+            if (attempt == 500)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "tests/faults/HostileTrees.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,8 @@ RunResult RunUnprivileged(RunCase& c, RunOptions options);
 // first traced run without the fault, so that the failing read is a file read and not a library
 // load.
 RunResult RunBenchWithFailingRead(RunCase& c, const std::string& name);
+
+// Changes, renames or removes a file at once, or, where the system refuses it while another open
+// holds the file (Windows, while a reader ahead of the walk still reads it), as soon as that open
+// is gone: a test of what the walk then meets, not of when the readers let go.
+void WhenFree(const std::function<void()>& act);

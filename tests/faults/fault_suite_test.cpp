@@ -89,22 +89,6 @@ void Links(TempTree& t) {
 }
 
 // A file "f" with the same bytes and time on both sides.
-// Changes, renames or removes a file at once, or, where the system refuses it while another open
-// holds the file (Windows, while a reader ahead of the walk still reads it), as soon as that open
-// is gone: the row is about what the walk then meets, not about when the readers let go.
-void WhenFree(const std::function<void()>& act) {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            act();
-            return;
-        } catch (const std::exception&) {
-            if (attempt == 500)
-                throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-}
-
 void SameFile(RunCase& c, const std::string& rel, const std::string& bytes) {
     c.left.file(rel, bytes);
     c.right.file(rel, bytes);
@@ -570,7 +554,8 @@ const FaultRow Rows[] = {
      .counters = "FilesDone=1 DirsDone=1 IOErrors=1"},
 
     // --- A file changed between its listing and its comparison: never equal, unless the readers
-    // ahead of the walk looked at it, as listed, before the change ---
+    // ahead of the walk looked at it, as listed, before the change, or the walk did once its
+    // reader was done with it ---
     {.name = "FileShrinksAfterListing",
      .build = [](RunCase& c) { SameFile(c, "f", std::string(100, 'a')); },
      .fault =

@@ -7,6 +7,7 @@
 
 #include "engine/Run.h"
 #include "platform/fs.h"
+#include "tests/faults/FaultRunners.h"
 #include "tests/faults/HostileTrees.h"
 #include "tests/faults/ReadAheadParity.h"
 
@@ -149,11 +150,11 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
     }
 }
 
-// A left file changed once its reader is done with it (the readers run well ahead of the walk),
-// before the walk lists its folder: the walk's own look at it finds the change, and the walk
-// reads the pair again, giving what one thread gives for the changed tree. Where the reader
-// took a last look at the pair (its opens were slow), that look, before the change, is what the
-// line is true of: the pair as it was.
+// A left file rewritten once its reader is done with it (the readers run well ahead of the walk),
+// before the walk lists its folder, with its size and time kept (only its change time shows
+// it): the walk's own look at it finds the change, and the walk reads the pair again, giving what
+// one thread gives for the changed tree. Where the reader took a last look at the pair (its opens
+// were slow), that look may have come before the change: then the line is of the pair as it was.
 TEST_F(ReadAheadOfTheWalk, ALeftFileChangedAfterItsReaderIsReadAgainByTheWalk) {
     RunCase c;
     const std::string same(100, 'a');
@@ -164,19 +165,19 @@ TEST_F(ReadAheadOfTheWalk, ALeftFileChangedAfterItsReaderIsReadAgainByTheWalk) {
             return;
         done = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the readers finish d/f
-        c.left.file("d/f", std::string(100, 'b'), TempTree::DefaultTime + 10);
+        WhenFree([&] { c.left.file("d/f", std::string(100, 'b')); });
     };
     const RunResult ahead = c.Run({.threads = 0});
     c.window.onRecord = nullptr;
     const std::string aheadLog = c.Log();
-    if (RunState.PairsSeenAhead == 1) {
-        EXPECT_EQ(aheadLog, "");
+    const bool seenAhead = RunState.PairsSeenAhead == 1;
+    const RunResult alone = c.Run({.threads = 1});
+    EXPECT_NE(c.Log(), "");
+    if (seenAhead && aheadLog.empty()) {
         EXPECT_EQ(ahead.counters,
                   "FilesDone=1 BytesDone=100 DirsDone=2 FilesOK=1 BytesCompared=100");
         return;
     }
-    const RunResult alone = c.Run({.threads = 1});
-    EXPECT_NE(aheadLog, "");
     EXPECT_EQ(aheadLog, c.Log());
     EXPECT_EQ(ahead.counters, alone.counters);
 }
