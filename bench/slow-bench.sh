@@ -49,8 +49,8 @@ cleanup() {
     local mnt
     # The benchmark and the tool it is timing, which would keep a mount busy until it ends.
     [[ -z "$child" ]] || kill -- "-$child" 2>/dev/null || true
-    # A lane's mount, or (delay-apart) the lane's folder holding one mount for each tree.
-    for mnt in "$folder"/mnt/*/* "$folder"/mnt/*; do
+    # A lane's mount, or the mounts in a delay-apart lane's folder, one for each tree.
+    for mnt in "$folder"/mnt/delay-apart-*/* "$folder"/mnt/*; do
         if [[ -d "$mnt" ]]; then
             "$here/slowfs.sh" umount "$mnt" || true
         fi

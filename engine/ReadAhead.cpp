@@ -111,9 +111,7 @@ bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed,
 // done, so that it cannot bring back pages the walk drops before it reads the pair.
 std::shared_ptr<PairJob> ReadAhead::IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair,
                                                 const std::optional<FileStamp>& leftLooked) {
-    FileStamp leftNow;
-    if (leftLooked)
-        leftNow = *leftLooked;
+    FileStamp leftNow = leftLooked.value_or(FileStamp{});
     if (job->readable && pair.right.stamp != nullptr &&
         (leftLooked || pair.left.dir.StampOf(pair.left.entry.name, leftNow)) &&
         UnchangedSince(job->leftStamp, job->since, leftNow) &&
