@@ -155,7 +155,7 @@ void ReaderPool::Read(const std::shared_ptr<PairJob>& job, Buffers& buffers) {
         // The pair waits, open, for its turn to read the device.
         std::lock_guard lock(mutex_);
         parked_.push_back(job);
-        workChanged_.notify_one();
+        WorkChanged(Wake::One);
         return;
     }
     Stream(job, buffers, Streaming::Small);

@@ -114,11 +114,16 @@ void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
     while (!levels.Empty() && !Stopped()) {
         PlanLevel& level = levels.Innermost();
         if (!level.left.NextName(name, listed)) {
+            Flush();
             levels.Leave();
             continue;
         }
         const std::optional<DirListing::Kind> kind = KindToPlan(level.left, name, listed);
         if (kind == DirListing::Kind::Directory) {
+            if (!Flush()) {
+                levels.Leave();
+                continue;
+            }
             // What this level shares, its jobs hold: the levels below need room to share theirs.
             level.sharedLeft.reset();
             level.sharedRight.reset();
@@ -137,6 +142,7 @@ void Planner::Plan(const std::string& leftDir, const std::string& rightDir) {
                 levels.Leave(); // on with the next entry of the directory above
         }
     }
+    Flush();
 }
 
 // Lists a right directory through as the planner enters it, and lets the names go: a network
@@ -168,19 +174,30 @@ bool Planner::WindowOpen(std::unique_lock<std::mutex>& lock) {
 
 bool Planner::Add(const std::shared_ptr<const SharedDirectory>& left,
                   const std::shared_ptr<const SharedDirectory>& right, const std::string& name) {
-    auto job = std::make_shared<PairJob>(left, right, name, planned_);
+    batch_.push_back(std::make_shared<PairJob>(left, right, name, made_++));
+    return batch_.size() < ReadPolicy::PlanBatch || Flush();
+}
+
+// Puts the jobs made into the window and hands them to the readers; false when the planner is to
+// plan no more in the directory it is in. Called before anything that may keep the planner
+// waiting, or take it to another directory, so that no job the walk needs stays here.
+bool Planner::Flush() {
+    if (batch_.empty())
+        return true;
     std::vector<std::shared_ptr<PairJob>> retired; // let go here, outside the lock
     {
         std::unique_lock lock(mutex_);
         retired.swap(retired_);
-        if (!WindowOpen(lock))
+        if (!WindowOpen(lock)) {
+            batch_.clear();
             return false;
-        ++planned_;
-        window_.push_back(job);
+        }
+        window_.insert(window_.end(), batch_.begin(), batch_.end());
         if (walkWaits_)
             changed_.notify_all();
     }
-    readers_.Queue(std::move(job));
+    readers_.Queue(batch_);
+    batch_.clear();
     return true;
 }
 

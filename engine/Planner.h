@@ -48,6 +48,7 @@ private:
     void Plan(const std::string& leftDir, const std::string& rightDir);
     bool Add(const std::shared_ptr<const SharedDirectory>& left,
              const std::shared_ptr<const SharedDirectory>& right, const std::string& name);
+    bool Flush();
     void ListThrough(DirListing&& listing);
     bool WindowOpen(std::unique_lock<std::mutex>& lock);
     bool Stopped() const;
@@ -66,7 +67,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;             // the walk or the planner waits on the other
     std::deque<std::shared_ptr<PairJob>> window_; // planned, not yet taken, in walk order
-    uint64_t planned_ = 0;
     int missesWhileFull_ = 0;     // pairs the walk looked for in vain, the window full all along
     bool leaveDirectory_ = false; // the planner is to go on after the directory it is in
     // The last left paths (hashed) that the walk dealt with and found nothing planned for.
@@ -76,6 +76,11 @@ private:
     std::vector<std::shared_ptr<PairJob>> retired_; // for the planner to let go
     bool walkWaits_ = false;                        // for the planner
     bool plannerWaits_ = false;                     // for room in the window
+
+    // The planner's own: jobs made, not yet in the window. They go in together, so that the walk
+    // and the readers are not woken for every pair.
+    std::vector<std::shared_ptr<PairJob>> batch_;
+    uint64_t made_ = 0;
 
     std::thread thread_;
 };

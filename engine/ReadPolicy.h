@@ -68,6 +68,8 @@ public:
     // Pairs queued for each reader awake before one more is woken: quick pairs do not cost a
     // wake each.
     static constexpr size_t PairsPerAwakeReader = 2;
+    // Pairs the planner hands on at once, fewer at the end of a directory.
+    static constexpr size_t PlanBatch = 8;
     // A pair that takes one read of each file at most: with every reader allowed at work, the
     // walk reads one that no reader has begun itself, sooner than it would wait for one.
     static constexpr uint64_t SmallPair = ReadSize;

@@ -1,10 +1,13 @@
 #include "engine/ReaderPool.h"
 
+#include "engine/BriefLock.h"
 #include "engine/HelperFailure.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -50,7 +53,7 @@ void ReaderPool::Stop() {
             job->cancelled = true;
         for (auto& job : streaming_)
             job->cancelled = true;
-        workChanged_.notify_all();
+        WorkChanged(Wake::All);
         chunkDone_.notify_all();
     }
     // None is started once stopping is set: those there are, are all.
@@ -66,9 +69,11 @@ void ReaderPool::Clear() {
     streaming_.clear();
 }
 
-void ReaderPool::Queue(std::shared_ptr<PairJob> job) {
-    std::lock_guard lock(mutex_);
-    queued_.push_back(std::move(job));
+void ReaderPool::Queue(const std::vector<std::shared_ptr<PairJob>>& jobs) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    LockBriefly(lock);
+    queued_.insert(queued_.end(), jobs.begin(), jobs.end());
+    changes_.fetch_add(1, std::memory_order_relaxed); // seen by a reader looking for work
     WakeReaders(queued_.size(), policy_.ReadersAllowed());
 }
 
@@ -89,7 +94,8 @@ void ReaderPool::Drop(PairJob& job) {
 }
 
 bool ReaderPool::AllBusy() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    LockBriefly(lock);
     if (busyReaders_ >= policy_.ReadersAllowed())
         return true;
     WakeReaders(queued_.size() + PairsPerAwakeReader * threads_.size(), policy_.ReadersAllowed());
@@ -104,7 +110,7 @@ void ReaderPool::MoreAllowed() {
 void ReaderPool::Cancel(PairJob& job) {
     job.cancelled = true;
     std::lock_guard lock(mutex_);
-    workChanged_.notify_all();
+    WorkChanged(Wake::All);
     chunkDone_.notify_all();
 }
 
@@ -116,7 +122,7 @@ void ReaderPool::WakeReaders(size_t work, int allowed) {
     if (work <= PairsPerAwakeReader * awake)
         return;
     if (sleeping_ > 0)
-        workChanged_.notify_one();
+        WorkChanged(Wake::One);
     else if (static_cast<int>(threads_.size()) < std::min(allowed, policy_.Readers()))
         StartReader();
 }
@@ -141,12 +147,39 @@ bool ReaderPool::NoReaders() const {
     return threads_.empty();
 }
 
+// A reader out of work looks for more a moment before it sleeps: where pairs take a few
+// microseconds each, waking it would cost the planner more than the pair.
+bool ReaderPool::AwaitQueued(std::unique_lock<std::mutex>& lock) {
+    if (busyReaders_ >= policy_.ReadersAllowed())
+        return false;
+    const uint64_t seen = changes_.load(std::memory_order_relaxed);
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    while (changes_.load(std::memory_order_relaxed) == seen &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    LockBriefly(lock);
+    // Every change is counted under the lock: one made while it looked is not missed.
+    return changes_.load(std::memory_order_relaxed) != seen;
+}
+
+// Under the pool's lock.
+void ReaderPool::WorkChanged(Wake wake) {
+    changes_.fetch_add(1, std::memory_order_relaxed);
+    if (wake == Wake::One)
+        workChanged_.notify_one();
+    else
+        workChanged_.notify_all();
+}
+
 // Reads until the pool stops, sleeping while there is no work for it.
 void ReaderPool::Reader() {
     Buffers buffers{std::vector<char>(ReadSize), std::vector<char>(ReadSize)};
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (Work(lock, buffers))
+            continue;
+        if (AwaitQueued(lock))
             continue;
         ++sleeping_;
         workChanged_.wait(lock);
@@ -195,7 +228,7 @@ void ReaderPool::StreamParked(std::unique_lock<std::mutex>& lock, Buffers& buffe
     lock.lock();
     if (streaming == Streaming::Large) {
         std::erase(streamOrders_, job->order);
-        workChanged_.notify_one();
+        WorkChanged(Wake::One);
     }
 }
 
@@ -212,7 +245,7 @@ bool ReaderPool::BeginQueued(std::unique_lock<std::mutex>& lock, Buffers& buffer
         lock.unlock();
         if (!failure_.Caught([&] { Read(job, buffers); }))
             Failed(*job);
-        lock.lock();
+        LockBriefly(lock);
         --busyReaders_;
         return true;
     }

@@ -37,8 +37,8 @@ public:
     // Lets go of every job it holds, once nothing reads them any more.
     void Clear();
 
-    // A job the planner has planned, for a reader to begin.
-    void Queue(std::shared_ptr<PairJob> job);
+    // Jobs the planner has planned, in walk order, for readers to begin.
+    void Queue(const std::vector<std::shared_ptr<PairJob>>& jobs);
 
     // The walk's. Cancels a job that no reader has begun, so that none will; false if one has.
     static bool TakeBack(PairJob& job);
@@ -62,6 +62,9 @@ private:
 
     // The threads' side (ReaderPool.cpp).
     void WakeReaders(size_t work, int allowed);
+    bool AwaitQueued(std::unique_lock<std::mutex>& lock);
+    enum class Wake { One, All };
+    void WorkChanged(Wake wake);
     void StartReader();
     // Work enough to wake one more reader, whatever is queued.
     size_t MoreThanAwake() const { return ReadPolicy::PairsPerAwakeReader * threads_.size() + 1; }
@@ -101,6 +104,7 @@ private:
     // All under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable workChanged_; // readers wait for work, or for Stop
+    std::atomic<uint64_t> changes_{0};    // to work or to Stop, each counted under the lock
     std::condition_variable chunkDone_;   // the owner of a large pair waits for a helper
     bool stopping_ = false;
     std::deque<std::shared_ptr<PairJob>> queued_;     // not yet begun by a reader, in walk order
