@@ -43,7 +43,8 @@ struct PairJob {
     // both opens tried, each file's stamp, and the moment before they were taken. A pair that
     // did not open both files, or whose sizes differ, is left to the walk.
     bool readable = false;
-    bool looksLast = false; // the reader will take a last look at the pair (below)
+    bool looksLast = false;     // the reader will take a last look at the pair (below)
+    bool waitsLastLook = false; // and the walk waits for it: its opens were slow
     FileStamp leftStamp, rightStamp;
     int64_t since = 0;
     bool leftFromDevice = true, rightFromDevice = true; // its cached pages were dropped
@@ -60,6 +61,9 @@ struct PairJob {
     // small ones): their stamps, and the entries a listing or lookup of their names would give
     // then. Taken before the closes; `looked` is false where none was, or the system cannot say.
     bool looked = false;
+    // A look at the right file alone, where the reader takes no last look at both; the entry and
+    // stamp go to the right's fields below.
+    bool rightLooked = false;
     FileStamp leftLastStamp, rightLastStamp;
     DirEntry leftLastEntry, rightLastEntry;
     std::atomic<bool> finished{false}; // passes and closes are all known, the files closed

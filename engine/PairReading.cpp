@@ -85,7 +85,8 @@ bool ReaderPool::Open(PairJob& job, int64_t before) {
     // some other file systems say 0 bytes and give more, or fail): the walk reads it to its end.
     job.readable = leftOpen && rightOpen && job.leftStamp.size == job.rightStamp.size &&
                    (job.leftStamp.size != 0 || (Empty(job.left) && Empty(job.right)));
-    job.looksLast = job.readable && slowOpens && LooksLast(job);
+    job.looksLast = job.readable && (slowOpens || settings_.quick) && LooksLast(job);
+    job.waitsLastLook = job.looksLast && slowOpens;
     if (job.readable && settings_.fromDisk && !settings_.quick) {
         job.leftFromDevice = job.left.DropCachedPages();
         job.rightFromDevice = job.right.DropCachedPages();
@@ -102,17 +103,23 @@ bool ReaderPool::LooksLast(const PairJob& job) const {
 }
 
 // A pair only opened was looked at by its opens a moment before: that look is its last, and
-// another would cost a request to each file for nothing.
+// another would cost a request to each file for nothing. A full run's pair that the walk does not
+// wait for gets a look at its right file alone, once read: a walk that finds the reader done
+// before it looks at the left file itself needs no lookup of the right one then.
 void ReaderPool::LookLast(PairJob& job) {
-    if (!job.looksLast || job.cancelled) {
-        job.looked = false;
-    } else if (settings_.quick) {
+    job.looked = false;
+    job.rightLooked = false;
+    if (job.cancelled || !job.readable)
+        return;
+    if (!job.looksLast)
+        job.rightLooked =
+            !settings_.quick && job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
+    else if (settings_.quick)
         job.looked = job.left.LookedAtOpen(job.name, job.leftLastEntry, job.leftLastStamp) &&
                      job.right.LookedAtOpen(job.name, job.rightLastEntry, job.rightLastStamp);
-    } else {
+    else
         job.looked = job.left.LookNow(job.name, job.leftLastEntry, job.leftLastStamp) &&
                      job.right.LookNow(job.name, job.rightLastEntry, job.rightLastStamp);
-    }
 }
 
 void ReaderPool::CloseBoth(PairJob& job, Closes closes) {

@@ -83,7 +83,7 @@ ReadAhead::Reached ReadAhead::Decide(const std::shared_ptr<PairJob>& job, uint64
 WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
     const bool waits = !job.finished.load(std::memory_order_acquire);
     Await(job, [&] { return job.opened.load(std::memory_order_acquire); });
-    if (job.looksLast)
+    if (job.waitsLastLook)
         Await(job, [&] { return job.finished.load(std::memory_order_acquire); });
     return waits && size <= ReadPolicy::LargeFile ? WalkWaited::Yes : WalkWaited::No;
 }
@@ -103,6 +103,18 @@ bool ReadAhead::SeenUnchanged(const PairJob& job, const Directories& dirs) const
 bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed,
                              const Directories& dirs) const {
     return SeenUnchanged(job, dirs) && job.leftLastStamp == listed;
+}
+
+// The reader's look at the right file, taken once it was done with both, found it as it was
+// opened, and the walk's look at the left file, taken after that, found the same of it: the pair
+// was as its line will say, and read as it was, at the moment of the reader's look.
+bool ReadAhead::SeenWithLeftLook(const PairJob& job, const FileStamp& leftLooked,
+                                 const Directories& dirs) const {
+    return job.finished.load(std::memory_order_acquire) && job.rightLooked &&
+           job.leftDirIdentity == dirs.left.Identity() &&
+           job.rightDirIdentity == dirs.right.Identity() &&
+           UnchangedSince(job.leftStamp, job.since, leftLooked) &&
+           UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);
 }
 
 // The job, if neither file has changed since the reader took its stamps, as the walk's looks
@@ -139,7 +151,7 @@ ReachedPair ReadAhead::ReachNamed(const std::string& leftPath, const std::string
     const bool waits = !job->finished.load(std::memory_order_acquire);
     Await(*job, [&] { return job->opened.load(std::memory_order_acquire); });
     const uint64_t size = job->leftStamp.size;
-    if (job->looksLast)
+    if (job->waitsLastLook)
         Await(*job, [&] { return job->finished.load(std::memory_order_acquire); });
     if (!SeenUnchanged(*job, dirs)) {
         const bool done = job->finished.load(std::memory_order_acquire);
@@ -153,8 +165,11 @@ ReachedPair ReadAhead::ReachListed(ReachedPair named, const DirEntry& left, cons
                                    const Directories& dirs) {
     ReachedPair reached = Confirm(std::move(named.job), left, listed, dirs, named.waited);
     // A listing that gives no stamp (Windows': its find data) leaves the look to Take.
-    if (named.readerDone && listed != FileStamp{})
+    if (named.readerDone && listed != FileStamp{}) {
         reached.leftLookedAfter = listed;
+        reached.seen =
+            reached.seen || (reached.job && SeenWithLeftLook(*reached.job, listed, dirs));
+    }
     return reached;
 }
 

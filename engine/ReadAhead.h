@@ -96,6 +96,8 @@ private:
     WalkWaited AwaitReader(PairJob& job, uint64_t size);
     bool SeenAsListed(const PairJob& job, const FileStamp& listed, const Directories& dirs) const;
     bool SeenUnchanged(const PairJob& job, const Directories& dirs) const;
+    bool SeenWithLeftLook(const PairJob& job, const FileStamp& leftLooked,
+                          const Directories& dirs) const;
     ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left, const FileStamp& listed,
                         const Directories& dirs, bool waitedBefore);
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair,

@@ -81,25 +81,33 @@ TEST_F(ReadAheadOfTheWalk, EveryRuleGivesWhatOneThreadGives) {
 // quick run's: the look its open took, just after the open): the walk does not take what the
 // reader found, but looks at the pair and reads it itself, as it is then: the lines and counters
 // are those the walk alone gives for the changed tree. Each way a change shows: bytes rewritten
-// in place (only the change time says so), a name given to another file, a time changed (quick).
-// The walk may have looked at the left file before the change, which is then as true as what it
-// sees after it: only a left file's bytes are changed.
+// in place (only the change time says so), a name given to another file, a time changed (quick);
+// with opens slow (the readers look last at both files) and quick (a full run's reader looks last
+// at the right file alone, and the walk at the left one itself). The walk may have looked at the
+// left file before the change, which is then as true as what it sees after it: only a left file's
+// bytes are changed.
 TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk) {
     if (!ReadersLookLast())
         GTEST_SKIP() << "the readers take no last look here";
     enum class Change { Rewritten, Replaced, Touched };
+    enum class Opens { Slow, Quick };
     struct Case {
         const char* name;
         bool right;
         Change change;
         bool quick;
+        Opens opens;
     };
+    // Where opens are quick, a full run's reader looks last at the right file alone.
     const Case cases[] = {
-        {"left rewritten", false, Change::Rewritten, false},
-        {"right rewritten", true, Change::Rewritten, false},
-        {"right replaced", true, Change::Replaced, false},
-        {"right touched, quick", true, Change::Touched, true},
-        {"right replaced, quick", true, Change::Replaced, true},
+        {"left rewritten", false, Change::Rewritten, false, Opens::Slow},
+        {"right rewritten", true, Change::Rewritten, false, Opens::Slow},
+        {"right replaced", true, Change::Replaced, false, Opens::Slow},
+        {"right touched, quick", true, Change::Touched, true, Opens::Slow},
+        {"right replaced, quick", true, Change::Replaced, true, Opens::Slow},
+        {"right rewritten, opens quick", true, Change::Rewritten, false, Opens::Quick},
+        {"right replaced, opens quick", true, Change::Replaced, false, Opens::Quick},
+        {"right touched, quick, opens quick", true, Change::Touched, true, Opens::Quick},
     };
     for (const Case& cc : cases) {
         RunCase c;
@@ -113,7 +121,6 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
         SetChangeBeforeLook(
             side.path("f"),
             [&] {
-                changed = true;
                 if (cc.change == Change::Rewritten) {
                     side.file("f", std::string(100, 'b'));
                 } else if (cc.change == Change::Touched) {
@@ -123,6 +130,7 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
                     std::filesystem::rename(FileSystemPath(side.path("new")),
                                             FileSystemPath(side.path("f")));
                 }
+                changed = true;
             },
             look);
         // The walk waits as it shows its first directories until the reader has changed f and
@@ -133,9 +141,13 @@ TEST_F(ReadAheadOfTheWalk, APairChangedBeforeItsLastLookIsLookedAtAgainByTheWalk
                 return; // the walk's first: the readers are at work by then
             for (int i = 0; !changed && i < 500; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A walk that waits for no last look gives the reader a moment to take it and finish.
+            if (cc.opens == Opens::Quick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             waited = true;
         };
-        SetOpenDelay(std::chrono::microseconds(100)); // slow enough for a last look
+        if (cc.opens == Opens::Slow)
+            SetOpenDelay(std::chrono::microseconds(100)); // slow enough for a last look at both
         const RunResult ahead = c.Run({.quick = cc.quick, .threads = 0});
         SetOpenDelay({});
         c.window.onRecord = nullptr;
