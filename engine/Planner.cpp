@@ -157,8 +157,10 @@ void Planner::ListThrough(DirListing&& listing) {
 }
 
 // Waits for room in the window; false when the planner is to plan no more here.
+// The jobs made go in whole, and the window holds no more than MaxPlanned: a full one is how
+// TakeOut knows the walk is not reaching what is planned.
 bool Planner::WindowOpen(std::unique_lock<std::mutex>& lock) {
-    if (window_.size() >= MaxPlanned) {
+    if (window_.size() + batch_.size() > MaxPlanned) {
         plannerWaits_ = true;
         changed_.wait(lock, [this] { return stopping_ || window_.size() <= PlanAgainAt; });
         plannerWaits_ = false;
@@ -175,7 +177,10 @@ bool Planner::WindowOpen(std::unique_lock<std::mutex>& lock) {
 bool Planner::Add(const std::shared_ptr<const SharedDirectory>& left,
                   const std::shared_ptr<const SharedDirectory>& right, const std::string& name) {
     batch_.push_back(std::make_shared<PairJob>(left, right, name, made_++));
-    return batch_.size() < ReadPolicy::PlanBatch || Flush();
+    // A walk that waits has nothing else to do: it need not wait for the whole batch.
+    const bool now =
+        batch_.size() >= ReadPolicy::PlanBatch || walkWaits_.load(std::memory_order_relaxed);
+    return !now || Flush();
 }
 
 // Puts the jobs made into the window and hands them to the readers; false when the planner is to
@@ -270,9 +275,10 @@ std::shared_ptr<PairJob> Planner::TakeOut(const std::string& leftPath,
     if (at != window_.end())
         job = std::move(*end++);
     window_.erase(window_.begin(), end);
-    if (!job && window_.size() == MaxPlanned && ++missesWhileFull_ == MaxPlanned)
+    // A planner waiting for room, and a walk that finds nothing of the window: it may never.
+    if (!job && plannerWaits_ && ++missesWhileFull_ == MaxPlanned)
         StartAfresh();
-    if (job || window_.size() < MaxPlanned)
+    if (job || !plannerWaits_)
         missesWhileFull_ = 0;
     if (plannerWaits_ && before > PlanAgainAt && window_.size() <= PlanAgainAt)
         changed_.notify_all();

@@ -5,6 +5,7 @@
 // each job to the readers, and keeps it in its window, in walk order, until the walk reaches it.
 
 #include "engine/PairJob.h"
+#include "engine/ReadPolicy.h"
 
 #include <array>
 #include <atomic>
@@ -67,14 +68,16 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;             // the walk or the planner waits on the other
     std::deque<std::shared_ptr<PairJob>> window_; // planned, not yet taken, in walk order
-    int missesWhileFull_ = 0;     // pairs the walk looked for in vain, the window full all along
+    int missesWhileFull_ = 0;     // pairs the walk looked for in vain, the planner waiting for room
     bool leaveDirectory_ = false; // the planner is to go on after the directory it is in
-    // The last left paths (hashed) that the walk dealt with and found nothing planned for.
-    std::array<size_t, 64> passedByWalk_{};
+    // The last left paths (hashed) that the walk dealt with and found nothing planned for: a
+    // planner that has given up on a directory the walk passed over may come out of it that far
+    // behind (several windows), and catches up only if the walk lets go of what it plans meanwhile.
+    std::array<size_t, 4 * ReadPolicy::MaxPlanned> passedByWalk_{};
     size_t passedCount_ = 0;
     bool planning_ = true;
     std::vector<std::shared_ptr<PairJob>> retired_; // for the planner to let go
-    bool walkWaits_ = false;                        // for the planner
+    std::atomic<bool> walkWaits_{false};            // for the planner; read outside the lock too
     bool plannerWaits_ = false;                     // for room in the window
 
     // The planner's own: jobs made, not yet in the window. They go in together, so that the walk

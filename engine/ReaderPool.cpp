@@ -73,7 +73,6 @@ void ReaderPool::Queue(const std::vector<std::shared_ptr<PairJob>>& jobs) {
     std::unique_lock lock(mutex_, std::defer_lock);
     LockBriefly(lock);
     queued_.insert(queued_.end(), jobs.begin(), jobs.end());
-    changes_.fetch_add(1, std::memory_order_relaxed); // seen by a reader looking for work
     WakeReaders(queued_.size(), policy_.ReadersAllowed());
 }
 
@@ -118,6 +117,7 @@ void ReaderPool::Cancel(PairJob& job) {
 // may, only for more work than they will soon get to, so that quick pairs do not cost a wake each
 // and a small tree starts few threads.
 void ReaderPool::WakeReaders(size_t work, int allowed) {
+    changes_.fetch_add(1, std::memory_order_relaxed); // a reader looking for work sees it too
     const size_t awake = threads_.size() - static_cast<size_t>(sleeping_);
     if (work <= PairsPerAwakeReader * awake)
         return;
@@ -150,8 +150,9 @@ bool ReaderPool::NoReaders() const {
 // A reader out of work looks for more a moment before it sleeps: where pairs take a few
 // microseconds each, waking it would cost the planner more than the pair.
 bool ReaderPool::AwaitQueued(std::unique_lock<std::mutex>& lock) {
-    if (busyReaders_ >= policy_.ReadersAllowed())
+    if (looking_ || busyReaders_ >= policy_.ReadersAllowed())
         return false;
+    looking_ = true;
     const uint64_t seen = changes_.load(std::memory_order_relaxed);
     lock.unlock();
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
@@ -159,6 +160,7 @@ bool ReaderPool::AwaitQueued(std::unique_lock<std::mutex>& lock) {
            std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
     LockBriefly(lock);
+    looking_ = false;
     // Every change is counted under the lock: one made while it looked is not missed.
     return changes_.load(std::memory_order_relaxed) != seen;
 }

@@ -105,6 +105,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable workChanged_; // readers wait for work, or for Stop
     std::atomic<uint64_t> changes_{0};    // to work or to Stop, each counted under the lock
+    bool looking_ = false;                // one reader out of work looks for more before it sleeps
     std::condition_variable chunkDone_;   // the owner of a large pair waits for a helper
     bool stopping_ = false;
     std::deque<std::shared_ptr<PairJob>> queued_;     // not yet begun by a reader, in walk order

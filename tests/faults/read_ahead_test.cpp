@@ -261,3 +261,43 @@ TEST_F(ReadAheadOfTheWalk, AStopAtAChosenBlockGivesWhatOneThreadGives) {
 }
 
 } // namespace
+
+// A folder whose right partner goes away while the planner plans inside it, before the walk
+// reaches it: the walk passes it over, and the window fills with pairs it never reaches. The
+// planner must see that and plan on after it, so that the readers read ahead of the walk again.
+TEST_F(ReadAheadOfTheWalk, AfterAFolderTheWalkPassesOverTheReadersReadAheadAgain) {
+    RunCase c;
+    const std::string same(100, 'a');
+    c.left.dir("a"), c.right.dir("a"), c.left.dir("b"), c.right.dir("b");
+    // The one the walk lists first goes; the files that follow it are in the other.
+    std::string gone, kept;
+    for (const auto& entry : std::filesystem::directory_iterator(FileSystemPath(c.left.path(""))))
+        (gone.empty() ? gone : kept) = entry.path().filename().string();
+    for (int d = 0; d < 25; ++d) {
+        const std::string sub = gone + "/s" + std::to_string(d);
+        c.left.dir(sub), c.right.dir(sub);
+        for (int f = 0; f < 3; ++f)
+            c.left.file(sub + "/f" + std::to_string(f), same),
+                c.right.file(sub + "/f" + std::to_string(f), same);
+    }
+    constexpr int Files = 300;
+    for (int f = 0; f < Files; ++f) {
+        const std::string name = kept + "/f" + std::to_string(f);
+        c.left.file(name, same), c.right.file(name, same);
+    }
+    c.window.onRecord = [&, moved = false](const std::string& event) mutable {
+        if (moved || !event.starts_with("lists "))
+            return;
+        moved = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the planner fills its window
+        WhenFree([&] {
+            std::filesystem::rename(FileSystemPath(c.right.path(gone)),
+                                    FileSystemPath(c.right.path("moved")));
+        });
+    };
+    c.Run({.threads = 0});
+    c.window.onRecord = nullptr;
+    // The walk reads what follows itself only until the planner has given up on the folder: a
+    // window of pairs or two.
+    EXPECT_GT(RunState.PairsReadAhead, Files / 3);
+}
