@@ -4,21 +4,15 @@
 
 #include "engine/BlockPass.h"
 #include "engine/ReaderPool.h"
+#include "engine/SteadyClock.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 constexpr size_t ReadSize = ReadPolicy::ReadSize;
 constexpr size_t Chunk = ReadPolicy::Chunk;
 static_assert(ReadSize % CompareBlockSize == 0 && Chunk % ReadSize == 0);
-
-int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // What the block loop makes of one read of both files at the same place: the passes it would
 // make, one block of each file at a time, until a block differs, the files end, or a read fails.

@@ -8,6 +8,7 @@
 #include "engine/ReadPolicy.h"
 #include "engine/ReaderPool.h"
 #include "engine/SharedDirectories.h"
+#include "engine/SteadyClock.h"
 #include "platform/path.h"
 
 #include <algorithm>
@@ -177,10 +178,15 @@ bool Planner::WindowOpen(std::unique_lock<std::mutex>& lock) {
 bool Planner::Add(const std::shared_ptr<const SharedDirectory>& left,
                   const std::shared_ptr<const SharedDirectory>& right, const std::string& name) {
     batch_.push_back(std::make_shared<PairJob>(left, right, name, made_++));
-    // A walk that waits has nothing else to do: it need not wait for the whole batch.
-    const bool now =
-        batch_.size() >= ReadPolicy::PlanBatch || walkWaits_.load(std::memory_order_relaxed);
-    return !now || Flush();
+    // A walk that waits has nothing else to do: it need not wait for the whole batch. Where each
+    // pair took the planner long (slow storage), a wake costs nothing beside it, and the readers
+    // should have the pair at once.
+    const int64_t now = Now();
+    const bool slowStep = now - lastAdded_ > ReadPolicy::SlowPlanStepNanoseconds;
+    lastAdded_ = now;
+    const bool handOn = batch_.size() >= ReadPolicy::PlanBatch || slowStep ||
+                        walkWaits_.load(std::memory_order_relaxed);
+    return !handOn || Flush();
 }
 
 // Puts the jobs made into the window and hands them to the readers; false when the planner is to

@@ -84,6 +84,7 @@ private:
     // and the readers are not woken for every pair.
     std::vector<std::shared_ptr<PairJob>> batch_;
     uint64_t made_ = 0;
+    int64_t lastAdded_ = 0; // steady clock, nanoseconds
 
     std::thread thread_;
 };

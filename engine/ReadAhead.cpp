@@ -1,16 +1,6 @@
 #include "engine/ReadAhead.h"
 
-#include <chrono>
-
-namespace {
-
-int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
+#include "engine/SteadyClock.h"
 
 ReadAhead::ReadAhead(const std::string& leftDir, const std::string& rightDir,
                      const Settings& settings)

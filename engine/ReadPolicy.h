@@ -70,6 +70,8 @@ public:
     static constexpr size_t PairsPerAwakeReader = 2;
     // Pairs the planner hands on at once, fewer at the end of a directory.
     static constexpr size_t PlanBatch = 8;
+    // A planner that took longer than this since its last pair hands the pair on at once.
+    static constexpr int64_t SlowPlanStepNanoseconds = 50'000;
     // A pair that takes one read of each file at most: with every reader allowed at work, the
     // walk reads one that no reader has begun itself, sooner than it would wait for one.
     static constexpr uint64_t SmallPair = ReadSize;

@@ -72,8 +72,12 @@ void ReaderPool::Clear() {
 void ReaderPool::Queue(const std::vector<std::shared_ptr<PairJob>>& jobs) {
     std::unique_lock lock(mutex_, std::defer_lock);
     LockBriefly(lock);
-    queued_.insert(queued_.end(), jobs.begin(), jobs.end());
-    WakeReaders(queued_.size(), policy_.ReadersAllowed());
+    // As many woken or started as the jobs queued one by one would have.
+    size_t woken = 0;
+    for (const auto& job : jobs) {
+        queued_.push_back(job);
+        woken += WakeReaders(queued_.size(), policy_.ReadersAllowed(), woken) ? 1 : 0;
+    }
 }
 
 bool ReaderPool::TakeBack(PairJob& job) {
@@ -115,16 +119,21 @@ void ReaderPool::Cancel(PairJob& job) {
 
 // Readers awake take what is queued as they go: another is woken, or started while fewer run than
 // may, only for more work than they will soon get to, so that quick pairs do not cost a wake each
-// and a small tree starts few threads.
-void ReaderPool::WakeReaders(size_t work, int allowed) {
+// and a small tree starts few threads. woken: readers told to wake just before, not yet awake.
+// True when it told one more.
+bool ReaderPool::WakeReaders(size_t work, int allowed, size_t woken) {
     changes_.fetch_add(1, std::memory_order_relaxed); // a reader looking for work sees it too
-    const size_t awake = threads_.size() - static_cast<size_t>(sleeping_);
+    const auto sleeping = static_cast<size_t>(sleeping_);
+    const size_t awake = threads_.size() - sleeping + woken;
     if (work <= PairsPerAwakeReader * awake)
-        return;
-    if (sleeping_ > 0)
+        return false;
+    if (sleeping > woken) {
         WorkChanged(Wake::One);
-    else if (static_cast<int>(threads_.size()) < std::min(allowed, policy_.Readers()))
+        return true;
+    }
+    if (static_cast<int>(threads_.size()) < std::min(allowed, policy_.Readers()))
         StartReader();
+    return false;
 }
 
 // The one place a reader starts: under the pool's lock, never once the pool stops.

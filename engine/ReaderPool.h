@@ -61,7 +61,7 @@ private:
     };
 
     // The threads' side (ReaderPool.cpp).
-    void WakeReaders(size_t work, int allowed);
+    bool WakeReaders(size_t work, int allowed, size_t woken = 0);
     bool AwaitQueued(std::unique_lock<std::mutex>& lock);
     enum class Wake { One, All };
     void WorkChanged(Wake wake);
