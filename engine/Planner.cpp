@@ -88,6 +88,7 @@ void Planner::Stop() {
 }
 
 void Planner::Clear() {
+    batch_.clear();
     window_.clear();
     retired_.clear();
 }
@@ -157,9 +158,8 @@ void Planner::ListThrough(DirListing&& listing) {
             return;
 }
 
-// Waits for room in the window; false when the planner is to plan no more here.
-// The jobs made go in whole, and the window holds no more than MaxPlanned: a full one is how
-// TakeOut knows the walk is not reaching what is planned.
+// Waits for room in the window for the jobs made, which go in whole, so that it never holds more
+// than MaxPlanned; false when the planner is to plan no more here.
 bool Planner::WindowOpen(std::unique_lock<std::mutex>& lock) {
     if (window_.size() + batch_.size() > MaxPlanned) {
         plannerWaits_ = true;
@@ -190,8 +190,8 @@ bool Planner::Add(const std::shared_ptr<const SharedDirectory>& left,
 }
 
 // Puts the jobs made into the window and hands them to the readers; false when the planner is to
-// plan no more in the directory it is in. Called before anything that may keep the planner
-// waiting, or take it to another directory, so that no job the walk needs stays here.
+// plan no more in the directory it is in. Called before the planner enters or leaves a
+// directory, where it may wait to share one, so that no job the walk needs stays here.
 bool Planner::Flush() {
     if (batch_.empty())
         return true;

@@ -83,10 +83,7 @@ WalkWaited ReadAhead::AwaitReader(PairJob& job, uint64_t size) {
 // was as its line will say, and read as it was, at the moment of that look.
 bool ReadAhead::SeenUnchanged(const PairJob& job, const Directories& dirs) const {
     return job.finished.load(std::memory_order_acquire) && job.looked &&
-           job.leftDirIdentity == dirs.left.Identity() &&
-           job.rightDirIdentity == dirs.right.Identity() &&
-           UnchangedSince(job.leftStamp, job.since, job.leftLastStamp) &&
-           UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);
+           LooksHold(job, job.leftLastStamp, dirs);
 }
 
 // The same, and the walk listed the left file as the reader last saw it.
@@ -101,7 +98,14 @@ bool ReadAhead::SeenAsListed(const PairJob& job, const FileStamp& listed,
 bool ReadAhead::SeenWithLeftLook(const PairJob& job, const FileStamp& leftLooked,
                                  const Directories& dirs) const {
     return job.finished.load(std::memory_order_acquire) && job.rightLooked &&
-           job.leftDirIdentity == dirs.left.Identity() &&
+           LooksHold(job, leftLooked, dirs);
+}
+
+// Of a finished job: read in the directories the walk is in, and the left look and the reader's
+// last look at the right file both found their files as the reader opened them.
+bool ReadAhead::LooksHold(const PairJob& job, const FileStamp& leftLooked,
+                          const Directories& dirs) const {
+    return job.leftDirIdentity == dirs.left.Identity() &&
            job.rightDirIdentity == dirs.right.Identity() &&
            UnchangedSince(job.leftStamp, job.since, leftLooked) &&
            UnchangedSince(job.rightStamp, job.since, job.rightLastStamp);

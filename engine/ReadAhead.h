@@ -98,6 +98,7 @@ private:
     bool SeenUnchanged(const PairJob& job, const Directories& dirs) const;
     bool SeenWithLeftLook(const PairJob& job, const FileStamp& leftLooked,
                           const Directories& dirs) const;
+    bool LooksHold(const PairJob& job, const FileStamp& leftLooked, const Directories& dirs) const;
     ReachedPair Confirm(std::shared_ptr<PairJob> job, const DirEntry& left, const FileStamp& listed,
                         const Directories& dirs, bool waitedBefore);
     std::shared_ptr<PairJob> IfUnchanged(std::shared_ptr<PairJob> job, const FilePair& pair,

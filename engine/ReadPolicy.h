@@ -72,6 +72,8 @@ public:
     static constexpr size_t PlanBatch = 8;
     // A planner that took longer than this since its last pair hands the pair on at once.
     static constexpr int64_t SlowPlanStepNanoseconds = 50'000;
+    // How long one reader out of work looks for more before it sleeps.
+    static constexpr int64_t LookForWorkNanoseconds = 50'000;
     // A pair that takes one read of each file at most: with every reader allowed at work, the
     // walk reads one that no reader has begun itself, sooner than it would wait for one.
     static constexpr uint64_t SmallPair = ReadSize;

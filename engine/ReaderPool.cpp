@@ -2,9 +2,9 @@
 
 #include "engine/BriefLock.h"
 #include "engine/HelperFailure.h"
+#include "engine/SteadyClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -164,9 +164,8 @@ bool ReaderPool::AwaitQueued(std::unique_lock<std::mutex>& lock) {
     looking_ = true;
     const uint64_t seen = changes_.load(std::memory_order_relaxed);
     lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    while (changes_.load(std::memory_order_relaxed) == seen &&
-           std::chrono::steady_clock::now() < until)
+    const int64_t until = Now() + ReadPolicy::LookForWorkNanoseconds;
+    while (changes_.load(std::memory_order_relaxed) == seen && Now() < until)
         std::this_thread::yield();
     LockBriefly(lock);
     looking_ = false;
